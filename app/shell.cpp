@@ -1,0 +1,3 @@
+// Placeholder.
+#include "app/shell.h"
+bool dispatch_event(const SDL_Event &) { return true; }

@@ -1,0 +1,55 @@
+#pragma once
+// The 64 KB address space as the processor sees it.
+//
+// Plain memory everywhere, with these device addresses (writes decoded through
+// address AND EFFFh unless marked exact):
+//   8001h read   keyboard return lines of the scan lines selected by ram[8000h]
+//   8002h read   keyboard port C (modifier lines in bits 5-7)
+//   8002h write  exact: bit 0 drives the tape line; the byte is also stored
+//   8003h write  keyboard control: bit 0 sets the РУС/ЛАТ indicator; not stored
+//   C000h/C001h  display controller parameter/command writes (C001h reads FFh)
+//   E004h/E005h/E008h  DMA channel 2 address, count, mode writes
+//   FFFEh        seconds counter: reads host seconds since the last write
+//   F800h-FFFFh  monitor ROM, read-only to the processor
+#include <cstdint>
+#include <ctime>
+
+extern uint8_t ram[0x10000];
+extern time_t timer_base;         // host time of the last write to FFFEh
+extern uint8_t rus_lat_indicator;  // 1: "РУС", 0: "ЛАТ"
+
+// The reads and writes that are not plain memory; the inline helpers below route
+// every device and ROM address here.
+uint8_t bus_read_device(uint16_t address);
+void bus_write_device(uint16_t address, uint8_t value);
+
+// One byte as the processor reads it. Device reads live at 8001h, 8002h, C001h
+// and FFFEh; everything else is ram.
+inline uint8_t bus_read_byte(uint16_t address) {
+    if (address < 0x8001 || (address > 0xC001 && address != 0xFFFE)) return ram[address];
+    return bus_read_device(address);
+}
+
+// One byte as the processor writes it; all device and ROM addresses lie at
+// 8000h and above.
+inline void bus_write_byte(uint16_t address, uint8_t value) {
+    if (address < 0x8000) ram[address] = value;
+    else bus_write_device(address, value);
+}
+
+// Low byte first, then the byte at (address + 1) mod 10000h.
+inline uint16_t bus_read_word(uint16_t address) {
+    uint8_t low = bus_read_byte(address);
+    return uint16_t(low | bus_read_byte(uint16_t(address + 1)) << 8);
+}
+
+inline void bus_write_word(uint16_t address, uint16_t value) {
+    bus_write_byte(address, uint8_t(value));
+    bus_write_byte(uint16_t(address + 1), uint8_t(value >> 8));
+}
+
+// The input instruction reads 0 from every port.
+inline uint8_t bus_read_port(uint8_t) { return 0; }
+
+// Start-up only: all of ram 0, display controller and DMA sequences idle.
+void bus_reset();

@@ -1,0 +1,3 @@
+// Placeholder.
+#include "storage/program_loader.h"
+void load_program(const char *) {}
