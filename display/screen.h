@@ -30,3 +30,8 @@ void screen_blink_cursor(uint32_t now);
 
 int screen_columns();
 int screen_rows();
+
+// What the last screen_set_video_memory and screen_set_cursor were given.
+uint16_t screen_video_memory();
+int screen_cursor_column();
+int screen_cursor_row();

@@ -14,6 +14,15 @@
 #include <cstdint>
 #include <ctime>
 
+constexpr uint16_t KEYBOARD_SCAN = 0x8000;     // scan-select byte, plain memory
+constexpr uint16_t KEYBOARD_RETURN = 0x8001;   // return lines of the selected scan lines
+constexpr uint16_t KEYBOARD_PORT_C = 0x8002;   // modifier lines; writes drive the tape line
+constexpr uint16_t KEYBOARD_CONTROL = 0x8003;  // bit 0 of a write: РУС/ЛАТ indicator
+constexpr uint16_t TIMER_ADDRESS = 0xFFFE;     // host seconds counter, read as a word
+constexpr uint16_t ROM_START = 0xF800;         // monitor ROM up to FFFFh
+constexpr uint16_t DEVICE_MIRROR_MASK = 0xEFFF;  // bit 12 is not decoded for devices
+constexpr uint8_t CRT_STATUS_VALUE = 0xFF;     // C001h always reads all ones
+
 extern uint8_t ram[0x10000];
 extern time_t timer_base;         // host time of the last write to FFFEh
 extern uint8_t rus_lat_indicator;  // 1: "РУС", 0: "ЛАТ"
