@@ -1,8 +1,14 @@
 #pragma once
 // The console's text: a grid of CP866 cells with a teletype cursor that wraps and
 // scrolls (no scroll-back). Every run-time report to the user goes through here.
+// There are no per-cell attributes; the grid keeps its text while the console is
+// hidden.
 #include <cstdint>
 #include <vector>
+
+constexpr int CONSOLE_GLYPH_WIDTH = 8;    // console font cell, pixels
+constexpr int CONSOLE_GLYPH_HEIGHT = 16;
+constexpr int CONSOLE_PRINT_BUFFER = 10240;  // one console_print call, NUL included
 
 extern int console_columns;
 extern int console_rows;
@@ -10,8 +16,8 @@ extern std::vector<uint8_t> console_buffer;  // row-major, columns x rows
 extern int console_row;
 extern int console_column;
 
-// A blank grid of the given size (the cursor stays); then the console font and
-// transparency are loaded again.
+// A blank grid of the given size (the cursor stays, kept inside the grid); then the
+// console font and transparency are loaded again.
 void console_set_geometry(int columns, int rows);
 
 // One character: 0Ah line feed, 0Dh carriage return, 08h erase back; any other
