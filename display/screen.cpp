@@ -1,17 +1,132 @@
-// Placeholder: records what it is given so that the machine's tests can see it.
+// The screen renderer. Every drawing step checks for the window and its surfaces,
+// because the machine programs its display controller whether or not one is open.
 #include "display/screen.h"
+#include "console/console_render.h"
+#include "display/fonts.h"
+#include "display/video.h"
+#include "machine/bus.h"
+
+screen_renderer_state screen_renderer = {
+    INITIAL_SCREEN_COLUMNS, INITIAL_SCREEN_ROWS, 22, 42, 0x76D0, 0, 0, 0, 0, {22, 50, CELL_WIDTH, 1}, true, 0, {}};
+
 namespace {
-int columns = 78, rows = 30, cursor_column, cursor_row;
-uint16_t video_memory = 0x76D0;
+
+constexpr int GLYPH_LEFT = 2;    // the 6 used columns of an 8-pixel font row
+constexpr int GLYPH_HEIGHT = 8;  // font rows per glyph
+
+bool can_draw() { return display_surface != nullptr && screen_font != nullptr && cursor_surface != nullptr; }
+
+void place_cursor_rect() {
+    screen_renderer_state &s = screen_renderer;
+    s.cursor_rect = {Sint16(s.origin_x + CELL_WIDTH * s.cursor_column),
+                     Sint16(s.origin_y + CELL_HEIGHT * s.cursor_row + CURSOR_LINE), CELL_WIDTH, 1};
 }
-void screen_set_geometry(int c, int r) { columns = c; rows = r; }
-void screen_set_cursor(int c, int r) { cursor_column = c; cursor_row = r; }
-void screen_set_video_memory(uint16_t address) { video_memory = address; }
-void screen_invalidate() {}
-void screen_draw_cells() {}
-void screen_blink_cursor(uint32_t) {}
-int screen_columns() { return columns; }
-int screen_rows() { return rows; }
-uint16_t screen_video_memory() { return video_memory; }
-int screen_cursor_column() { return cursor_column; }
-int screen_cursor_row() { return cursor_row; }
+
+// Row 0 of the cursor surface is the lit line, row 1 the dark one.
+void copy_cursor_line(bool lit) {
+    if (!can_draw()) return;
+    SDL_Rect source = {0, Sint16(lit ? 0 : 1), CELL_WIDTH, 1};
+    SDL_Rect target = screen_renderer.cursor_rect;  // SDL clips the target in place
+    SDL_BlitSurface(cursor_surface, &source, display_surface, &target);
+}
+
+void draw_cursor() { copy_cursor_line(screen_renderer.cursor_blink_phase); }
+void erase_cursor() { copy_cursor_line(false); }
+
+void mark_all_stale() {
+    for (int &entry : screen_renderer.cell_cache) entry = STALE_CELL;
+}
+
+int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+}  // namespace
+
+void screen_set_geometry(int columns, int rows) {
+    screen_renderer_state &s = screen_renderer;
+    columns = clamp(columns, 1, MAX_SCREEN_COLUMNS);
+    rows = clamp(rows, 1, MAX_SCREEN_ROWS);
+    if (columns == s.columns && rows == s.rows) return;
+    if (display_surface != nullptr) SDL_FillRect(display_surface, nullptr, SDL_MapRGB(display_surface->format, 0, 0, 0));
+    mark_all_stale();
+    s.columns = columns;
+    s.rows = rows;
+    s.origin_x = (WINDOW_WIDTH - CELL_WIDTH * columns) / 2;
+    s.origin_y = (WINDOW_HEIGHT - CELL_HEIGHT * rows) / 2;
+    // The cursor cell is kept as the machine set it, even outside the new grid.
+    erase_cursor();
+    place_cursor_rect();
+    draw_cursor();
+}
+
+void screen_set_cursor(int column, int row) {
+    screen_renderer_state &s = screen_renderer;
+    s.given_cursor_column = column;
+    s.given_cursor_row = row;
+    if (column < 0) column = s.columns - 1;
+    if (row < 0) row = s.rows - 1;
+    if (column >= s.columns) column = 0;
+    if (row >= s.rows) row = 0;
+    if (column == s.cursor_column && row == s.cursor_row) return;
+    erase_cursor();
+    s.cursor_column = column;
+    s.cursor_row = row;
+    place_cursor_rect();
+    draw_cursor();
+}
+
+void screen_set_video_memory(uint16_t address) { screen_renderer.video_memory = address; }
+
+void screen_invalidate() { mark_all_stale(); }
+
+void screen_draw_cells() {
+    screen_renderer_state &s = screen_renderer;
+    if (!can_draw() || s.cell_cache.empty()) return;
+    // The cache only remembers what stays on screen: under the console every cell
+    // is drawn again each frame, beneath the translucent layer.
+    const bool keep = !console_visible;
+    int index = 0;
+    for (int row = 0; row < s.rows; ++row) {
+        Sint16 y = Sint16(s.origin_y + CELL_HEIGHT * row);
+        for (int column = 0; column < s.columns; ++column, ++index) {
+            int glyph = ram[uint16_t(s.video_memory + index)] & 0x7F;
+            if (glyph == s.cell_cache[index]) continue;
+            SDL_Rect source = {GLYPH_LEFT, Sint16(GLYPH_HEIGHT * glyph), CELL_WIDTH, GLYPH_HEIGHT};
+            SDL_Rect target = {Sint16(s.origin_x + CELL_WIDTH * column), y, 0, 0};
+            SDL_BlitSurface(screen_font, &source, display_surface, &target);
+            if (keep) s.cell_cache[index] = glyph;
+        }
+    }
+}
+
+void screen_blink_cursor(uint32_t now) {
+    screen_renderer_state &s = screen_renderer;
+    if (int32_t(now - s.cursor_ticks) <= int32_t(CURSOR_BLINK_MS)) return;
+    s.cursor_ticks = now;
+    s.cursor_blink_phase = !s.cursor_blink_phase;
+    draw_cursor();
+}
+
+void screen_create_cache() { screen_renderer.cell_cache.assign(MAX_SCREEN_COLUMNS * MAX_SCREEN_ROWS, STALE_CELL); }
+
+void screen_init(uint16_t video_memory) {
+    screen_renderer_state &s = screen_renderer;
+    s.video_memory = video_memory;
+    s.columns = INITIAL_SCREEN_COLUMNS;
+    s.rows = INITIAL_SCREEN_ROWS;
+    s.origin_x = (WINDOW_WIDTH - CELL_WIDTH * s.columns) / 2;
+    s.origin_y = (WINDOW_HEIGHT - CELL_HEIGHT * s.rows) / 2;
+    s.cursor_column = s.given_cursor_column = 0;
+    s.cursor_row = s.given_cursor_row = 0;
+    place_cursor_rect();
+    s.cursor_blink_phase = true;
+    s.cursor_ticks = 0;
+    mark_all_stale();
+}
+
+void screen_release_cache() { std::vector<int>().swap(screen_renderer.cell_cache); }
+
+int screen_columns() { return screen_renderer.columns; }
+int screen_rows() { return screen_renderer.rows; }
+uint16_t screen_video_memory() { return screen_renderer.video_memory; }
+int screen_cursor_column() { return screen_renderer.given_cursor_column; }
+int screen_cursor_row() { return screen_renderer.given_cursor_row; }
