@@ -6,3 +6,17 @@ root="$(cd "$(dirname "$0")" && pwd)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j"$(nproc)"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (with
+# LeakSanitizer); the first report of any of them fails its test.
+cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DRADIOLA_SANITIZE=ON -DRADIOLA_BENCH=OFF >/dev/null
+cmake --build "$root/build-sanitize" -j"$(nproc)"
+(cd "$root/build-sanitize" &&
+  ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1" \
+  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
+  ctest --output-on-failure -j"$(nproc)")
+
+# Every fuzz target for a bounded time (scripts/fuzz.sh SECONDS to fuzz longer).
+"$root/scripts/fuzz.sh" 30
