@@ -1,6 +1,61 @@
-// Placeholder.
+// Memory mode, monitor image and machine reset.
 #include "machine/monitor.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include "cpu/cpu.h"
+#include "display/screen.h"
+#include "machine/bus.h"
+#include "machine/keyboard.h"
+#include "storage/files.h"
+#include "tape/tape.h"
+
 int memory_mode = 32;
 int reset_requested = 1;
-void load_monitor(int mode) { memory_mode = mode; reset_requested = 1; }
-void machine_reset() {}
+
+namespace {
+
+struct monitor_variant {
+    const char *image_name;
+    uint16_t screen_memory;  // where this build of the monitor keeps its screen
+};
+constexpr monitor_variant MONITOR_32K = {"mon32.bin", 0x76D0};
+constexpr monitor_variant MONITOR_16K = {"mon16.bin", 0x36D0};
+
+constexpr size_t ADDRESS_SPACE = sizeof ram;
+
+}  // namespace
+
+void load_monitor(int mode) {
+    const monitor_variant &variant = mode == 32 ? MONITOR_32K : MONITOR_16K;
+    std::string image = read_file_or_builtin(variant.image_name);
+    // An image that cannot fit the address space is passed over like an empty one.
+    if (image.size() > ADDRESS_SPACE) {
+        const std::string *builtin = file_table_lookup(variant.image_name);
+        image = builtin ? *builtin : std::string();
+    }
+    install_monitor_image(image, variant.screen_memory, mode);
+}
+
+void install_monitor_image(const std::string &image, uint16_t screen_memory, int mode) {
+    // The screen moves first, so it already shows the new buffer if we stop here.
+    screen_set_video_memory(screen_memory);
+    if (image.empty() || image.size() > ADDRESS_SPACE) {
+        fputs("Unable to load monitor\n", stderr);
+        exit(1);
+    }
+    // The last byte lands at FFFFh: the monitor's entry points sit at fixed
+    // addresses counted from the top whatever its length.
+    std::copy(image.begin(), image.end(), ram + (ADDRESS_SPACE - image.size()));
+    reset_requested = 1;
+    memory_mode = mode;
+}
+
+void machine_reset() {
+    reset_requested = 0;
+    cpu_reset();
+    cpu.cycles = 0;
+    cpu.PC = ROM_START;
+    if (tape_recording) tape_stop_recording();
+    keyboard_reset();
+}

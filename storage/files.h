@@ -21,3 +21,7 @@ extern std::string files_directory;
 // files_directory for a given argv[0]: up to and including its last '/' (else its
 // last '\'), then "files".
 std::string files_directory_for(const char *argv0);
+
+// Where path's last '/' is, else its last '\', else npos: a slash anywhere is
+// preferred to any backslash.
+size_t path_last_separator(const std::string &path);

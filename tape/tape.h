@@ -3,6 +3,7 @@
 // 8002h, each data bit sent as its complement then itself, most significant bit
 // first) into bytes, and appends them to time-stamped capture files. No playback.
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,14 @@ void tape_output_bit(int level);
 // Begins a capture under a name from the local time; tape_buffer is kept.
 void tape_start_recording();
 
-// Appends tape_buffer to tape_file_name and ends the capture.
+// Appends tape_buffer to tape_file_name and ends the capture. Bytes that cannot be
+// written are reported in the console and kept for the next write-out. Also right
+// for quitting (call it before main returns, not from an exit handler): it writes
+// out whatever is held, paused capture or not, and creates no file when nothing is.
 void tape_stop_recording();
+
+// "tape-YYYY.MM.DD-hh.mm.ss.tap" for a local time.
+std::string tape_name_for(const struct tm &local);
 
 // Auto mode, after every instruction: cut a capture after a second of silence,
 // open one when none is on.
