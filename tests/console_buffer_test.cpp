@@ -3,21 +3,15 @@
 #include <string>
 #include "console/console.h"
 #include "console/cp866.h"
+#include "console_support.h"
 
 namespace {
 
 class ConsoleBuffer : public testing::Test {
 protected:
-    void SetUp() override {
-        console_row = 0;
-        console_column = 0;
-        console_set_geometry(64, 24);
-    }
+    void SetUp() override { reset_console_grid(); }
 
-    static std::string row_text(int row) {
-        return std::string(console_buffer.begin() + row * console_columns,
-                           console_buffer.begin() + (row + 1) * console_columns);
-    }
+    static std::string row_text(int row) { return console_row_text(row); }
 
     static void fill_rows() {
         for (int row = 0; row < console_rows; ++row) {
