@@ -1,0 +1,169 @@
+// The console commands and their messages.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include "console/commands.h"
+#include "console/console_render.h"
+#include "console/cp866.h"
+#include "console_support.h"
+#include "cpu/disasm.h"
+#include "machine/monitor.h"
+#include "storage/files.h"
+#include "tape/tape.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConsoleCommands : public testing::Test {
+protected:
+    void SetUp() override { reset_console_grid(); }
+};
+
+TEST_F(ConsoleCommands, MemoryReportsAndChangesTheMode) {
+    memory_mode = 32;
+    reset_requested = 0;
+    console_execute("memory");
+    EXPECT_EQ(console_row_trimmed(0), "memory 32");
+    EXPECT_EQ(reset_requested, 0);
+
+    console_execute("memory 16");
+    EXPECT_EQ(console_row_trimmed(1), "memory 16");
+    EXPECT_EQ(memory_mode, 16);
+    EXPECT_EQ(reset_requested, 1);
+
+    reset_requested = 0;
+    console_execute("memory 32");
+    EXPECT_EQ(console_row_trimmed(2), "memory 32");
+    EXPECT_EQ(memory_mode, 32);
+    EXPECT_EQ(reset_requested, 1);
+}
+
+TEST_F(ConsoleCommands, MemoryWithABadModeChangesNothingAndSaysSoOnOneRow) {
+    memory_mode = 32;
+    reset_requested = 0;
+    console_execute("memory 8");
+    EXPECT_EQ(console_row_trimmed(0), std::string(cp866("неверный режим памяти (8)")) + "memory 32");
+    EXPECT_EQ(console_row, 1);
+    EXPECT_EQ(memory_mode, 32);
+    EXPECT_EQ(reset_requested, 0);
+}
+
+// A word that is no number leaves the current mode, which is then applied anew.
+TEST_F(ConsoleCommands, MemoryWithANonNumberReloadsTheCurrentMode) {
+    memory_mode = 16;
+    reset_requested = 0;
+    console_execute("memory x");
+    EXPECT_EQ(console_row_trimmed(0), "memory 16");
+    EXPECT_EQ(memory_mode, 16);
+    EXPECT_EQ(reset_requested, 1);
+}
+
+TEST_F(ConsoleCommands, ClearHomesAndResetRequestsAReset) {
+    console_print("some text\nmore");
+    console_execute("clear");
+    EXPECT_EQ(console_buffer, std::vector<uint8_t>(64 * 24, ' '));
+    EXPECT_EQ(console_row, 0);
+    EXPECT_EQ(console_column, 0);
+    reset_requested = 0;
+    console_execute("reset");
+    EXPECT_EQ(reset_requested, 1);
+    EXPECT_EQ(console_column, 0);
+}
+
+TEST_F(ConsoleCommands, AlphaClampsAndReports) {
+    const struct {
+        int before;
+        const char *line;
+        int after;
+    } cases[] = {
+        {128, "alpha", 128}, {128, "alpha 300", 255}, {128, "alpha -1", 0},
+        {77, "alpha abc", 77}, {10, "alpha 200 5", 200},
+    };
+    for (const auto &c : cases) {
+        reset_console_grid();
+        console_alpha = c.before;
+        console_execute(c.line);
+        EXPECT_EQ(console_alpha, c.after) << c.line;
+        EXPECT_EQ(console_row_trimmed(0), "alpha " + std::to_string(c.after)) << c.line;
+    }
+    console_alpha = CONSOLE_INITIAL_ALPHA;
+}
+
+TEST_F(ConsoleCommands, TapeSetsTheFlagsInOrderAndReports) {
+    const struct {
+        const char *line;
+        bool auto_before, recording_before, auto_after, recording_after;
+        const char *report;
+    } cases[] = {
+        {"tape", true, false, true, false, "tape mode is auto, state is off"},
+        {"tape on off auto", false, true, true, false, "tape mode is auto, state is off"},
+        {"tape manual on", true, false, false, true, "tape mode is manual, state is on"},
+        {"tape bogus ON", false, false, false, false, "tape mode is manual, state is off"},
+        {"tape auto manual", false, true, false, true, "tape mode is manual, state is on"},
+    };
+    for (const auto &c : cases) {
+        reset_console_grid();
+        tape_auto = c.auto_before;
+        tape_recording = c.recording_before;
+        console_execute(c.line);
+        EXPECT_EQ(tape_auto, c.auto_after) << c.line;
+        EXPECT_EQ(tape_recording, c.recording_after) << c.line;
+        EXPECT_EQ(console_row_trimmed(0), c.report) << c.line;
+    }
+}
+
+// --- disasm ---
+
+// The address after `count` instructions from `address`, as the disassembler steps.
+int address_after(int address, int count) {
+    char line[32];
+    for (int i = 0; i < count; ++i) address = (address + disassemble(line, address)) & 0xFFFF;
+    return address;
+}
+
+std::string line_at(int address) {
+    char line[32];
+    disassemble(line, address);
+    return line;
+}
+
+TEST_F(ConsoleCommands, DisasmListsSixteenThenContinues) {
+    console_execute("disasm F800");
+    EXPECT_EQ(console_row, 16);
+    EXPECT_EQ(console_row_trimmed(0), line_at(0xF800));
+    const int next = address_after(0xF800, 16);
+    EXPECT_EQ(disasm_address, next);
+    console_execute("disasm");
+    EXPECT_EQ(console_row, 23);  // 32 lines scrolled the first 9 away
+    EXPECT_EQ(console_row_trimmed(7), line_at(next));
+    EXPECT_EQ(disasm_address, address_after(0xF800, 32));
+}
+
+// The count is hexadecimal, and one listing is at most a screenful.
+TEST_F(ConsoleCommands, DisasmCountIsHexAndCappedAtTheRows) {
+    console_execute("disasm F800 20");
+    EXPECT_EQ(disasm_address, address_after(0xF800, 24));
+    console_execute("disasm F800 10");
+    EXPECT_EQ(disasm_address, address_after(0xF800, 16));
+}
+
+TEST_F(ConsoleCommands, DisasmWithCountZeroOnlySetsTheAddress) {
+    console_execute("disasm 100 0");
+    EXPECT_EQ(disasm_address, 0x100);
+    EXPECT_EQ(console_row, 0);
+    EXPECT_EQ(console_column, 0);
+}
+
+TEST_F(ConsoleCommands, DisasmIgnoresUnparsableArguments) {
+    disasm_address = 0x1234;
+    console_execute("disasm zz 0");
+    EXPECT_EQ(disasm_address, 0x1234);
+    console_execute("disasm 2000 zz");  // the default count stays
+    EXPECT_EQ(disasm_address, address_after(0x2000, 16));
+}
+
+}  // namespace
