@@ -2,5 +2,9 @@
 // Program files: optional sync byte E6h, start and end address (big-endian,
 // end inclusive), the data block; anything after it is ignored.
 
-// Reads the file at path and copies its block into ram, reporting in the console.
+// Reads the file at path (opened as given) and copies its block into ram directly,
+// ROM and device addresses included, after reporting the file's base name and
+// addresses in the console. A missing or empty file, a header cut short, an end
+// below the start or a block cut short is reported instead and changes nothing.
+// The processor is not touched.
 void load_program(const char *path);
