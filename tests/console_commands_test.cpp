@@ -166,4 +166,107 @@ TEST_F(ConsoleCommands, DisasmIgnoresUnparsableArguments) {
     EXPECT_EQ(disasm_address, address_after(0x2000, 16));
 }
 
+// --- ls and load ---
+
+// A scratch files_directory holding empty entries of the given names.
+class ConsoleFiles : public ConsoleCommands {
+protected:
+    void SetUp() override {
+        ConsoleCommands::SetUp();
+        directory = fs::absolute("ls-files");
+        fs::remove_all(directory);
+        fs::create_directory(directory);
+        files_directory = directory.string();
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    void create(std::initializer_list<const char *> names) {
+        for (const char *name : names) std::ofstream(directory / name).put('x');
+    }
+
+    // The fields of a row, field characters wide each, up to the first blank field.
+    static std::multiset<std::string> fields(int row, size_t field) {
+        std::multiset<std::string> found;
+        const std::string text = console_row_text(row);
+        for (size_t at = 0; at + field <= text.size(); at += field) {
+            if (text[at] == ' ') break;
+            found.insert(text.substr(at, field));
+        }
+        return found;
+    }
+
+    fs::path directory;
+};
+
+TEST_F(ConsoleFiles, ListsNamesInFieldsOfTheLongestPlusOne) {
+    create({"a.rk", "basic.rk", "game.rk", ".hidden"});
+    console_execute("ls");
+    EXPECT_EQ(fields(0, 9), (std::multiset<std::string>{"a.rk     ", "basic.rk ", "game.rk  "}));
+    EXPECT_EQ(console_row_text(0).substr(27), std::string(64 - 27, ' '));
+    EXPECT_EQ(console_row, 1);
+    EXPECT_EQ(console_column, 0);
+}
+
+TEST_F(ConsoleFiles, BreaksRowsAfterPerRowFields) {
+    // Longest 9: fields of 10, six per row, 60 columns; eight names take two rows.
+    create({"n1", "n2", "n3", "n4", "n5", "n6", "n7", "longest.x"});
+    console_execute("ls");
+    EXPECT_EQ(fields(0, 10).size(), 6u);
+    EXPECT_EQ(fields(1, 10).size(), 2u);
+    EXPECT_EQ(console_row, 2);
+    EXPECT_EQ(console_column, 0);
+}
+
+// Eight fields of 8 fill the row exactly; the console has wrapped by itself, so
+// no line feed follows and no empty row appears.
+TEST_F(ConsoleFiles, ExactlyFullRowGetsNoLineFeed) {
+    create({"abcdefg", "b", "c", "d", "e", "f", "g", "h"});
+    console_execute("ls");
+    EXPECT_EQ(fields(0, 8).size(), 8u);
+    EXPECT_EQ(console_row, 1);
+    EXPECT_EQ(console_column, 0);
+    create({"i"});  // nine names: a second row that is not full ends with a line feed
+    reset_console_grid();
+    console_execute("ls");
+    EXPECT_EQ(fields(1, 8).size(), 1u);
+    EXPECT_EQ(console_row, 2);
+    EXPECT_EQ(console_column, 0);
+}
+
+TEST_F(ConsoleFiles, NamesWiderThanTheConsoleStandOnRowsOfTheirOwn) {
+    const std::string wide(70, 'w');
+    create({wide.c_str(), "x"});
+    console_execute("ls");
+    // Each field is 71 characters: it wraps once, then its line feed ends it.
+    EXPECT_EQ(console_row, 4);
+    EXPECT_EQ(console_column, 0);
+}
+
+// A prefix lists only the names that begin with it; shorter names are not let
+// through.
+TEST_F(ConsoleFiles, PrefixListsOnlyNamesBeginningWithIt) {
+    create({"a.rk", "basic.rk", "game.rk", "a.b", "gam", "Game.rk"});
+    console_execute("ls game");
+    EXPECT_EQ(console_row_trimmed(0), "game.rk");
+    EXPECT_EQ(console_row, 1);
+    reset_console_grid();
+    console_execute("ls zzz");
+    EXPECT_EQ(console_row, 0);
+    EXPECT_EQ(console_column, 0);
+}
+
+TEST_F(ConsoleFiles, SubdirectoriesAreListedLikeFiles) {
+    fs::create_directory(directory / "sub");
+    console_execute("ls");
+    EXPECT_EQ(console_row_trimmed(0), "sub");
+}
+
+TEST_F(ConsoleFiles, MissingDirectoryOrNothingToShowPrintsNothing) {
+    console_execute("ls");  // empty directory
+    files_directory = (directory / "missing").string();
+    console_execute("ls");
+    EXPECT_EQ(console_row, 0);
+    EXPECT_EQ(console_column, 0);
+}
+
 }  // namespace
