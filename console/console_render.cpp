@@ -39,17 +39,19 @@ SDL_Surface *load_font_surface() {
 }
 
 void blit_glyph(uint8_t code, int x, int y) {
+    if (console_glyphs == nullptr || display_surface == nullptr) return;
     SDL_Rect source = {0, Sint16(code * CONSOLE_GLYPH_HEIGHT), CONSOLE_GLYPH_WIDTH, CONSOLE_GLYPH_HEIGHT};
     SDL_Rect target = {Sint16(x), Sint16(y), 0, 0};
     SDL_BlitSurface(console_glyphs, &source, display_surface, &target);
 }
 
 void fill_black(int x, int y, int width, int height) {
+    if (display_surface == nullptr) return;
     SDL_Rect area = {Sint16(x), Sint16(y), Uint16(width), Uint16(height)};
     SDL_FillRect(display_surface, &area, SDL_MapRGB(display_surface->format, 0, 0, 0));
 }
 
-int indicator_x() { return display_surface->w - INDICATOR_RIGHT_OFFSET; }
+int indicator_x() { return (display_surface ? display_surface->w : 0) - INDICATOR_RIGHT_OFFSET; }
 
 }  // namespace
 
