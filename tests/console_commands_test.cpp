@@ -10,6 +10,7 @@
 #include "console/cp866.h"
 #include "console_support.h"
 #include "cpu/disasm.h"
+#include "machine/bus.h"
 #include "machine/monitor.h"
 #include "storage/files.h"
 #include "tape/tape.h"
@@ -265,6 +266,31 @@ TEST_F(ConsoleFiles, MissingDirectoryOrNothingToShowPrintsNothing) {
     console_execute("ls");  // empty directory
     files_directory = (directory / "missing").string();
     console_execute("ls");
+    EXPECT_EQ(console_row, 0);
+    EXPECT_EQ(console_column, 0);
+}
+
+TEST_F(ConsoleFiles, LoadReadsFromTheFilesDirectory) {
+    std::ofstream(directory / "prog.rk", std::ios::binary) << std::string("\xE6\x12\x34\x12\x35\xAA\xBB", 7);
+    ram[0x1234] = ram[0x1235] = 0;
+    console_execute("load prog.rk");
+    EXPECT_EQ(console_row_trimmed(0), cp866("Файл           : prog.rk"));
+    EXPECT_EQ(console_row_trimmed(1), cp866("Начальный адрес: 1234"));
+    EXPECT_EQ(console_row_trimmed(2), cp866("Конечный адрес : 1235"));
+    EXPECT_EQ(ram[0x1234], 0xAA);
+    EXPECT_EQ(ram[0x1235], 0xBB);
+}
+
+// The failure shows the whole path the command formed, directory and "/" included.
+TEST_F(ConsoleFiles, LoadOfAMissingNameShowsTheWholePath) {
+    console_execute("load sub/missing.rk");
+    const std::string shown = console_row_text(0) + console_row_text(1) + console_row_text(2);
+    EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1),
+              std::string(cp866("Невозможно загрузить файл '")) + files_directory + "/sub/missing.rk'");
+}
+
+TEST_F(ConsoleFiles, LoadWithoutANameDoesNothing) {
+    console_execute("load");
     EXPECT_EQ(console_row, 0);
     EXPECT_EQ(console_column, 0);
 }
