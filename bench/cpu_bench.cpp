@@ -119,8 +119,9 @@ void BM_cpu_work_mix(benchmark::State &state) {
         cycles += cpu.cycles;
     }
     benchmark::DoNotOptimize(cpu);
-    state.counters["instructions/s"] = benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
-    state.counters["MHz"] = benchmark::Counter(double(cycles) / 1e6, benchmark::Counter::kIsRate);
+    // Shown per second: "cycles=900M/s" is an emulated clock of 900 MHz.
+    state.counters["instructions"] = benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
+    state.counters["cycles"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_cpu_work_mix);
 
