@@ -70,8 +70,3 @@ int screen_rows();
 uint16_t screen_video_memory();
 int screen_cursor_column();
 int screen_cursor_row();
-
-// What the last screen_set_video_memory and screen_set_cursor were given.
-uint16_t screen_video_memory();
-int screen_cursor_column();
-int screen_cursor_row();
