@@ -31,7 +31,10 @@ struct key_map_entry {
 extern const key_map_entry key_map[];
 extern const int key_map_size;
 
-// A host key went down (pressed) or up; modifiers come from SDL_GetModState().
+// A host key went down (pressed) or up; modifiers come from SDL_GetModState(),
+// right Shift counting as left and Num Lock not at all. A press takes the first
+// entry for the key whose mods match exactly (or are any); a release lets go of
+// every entry for the key, whatever the modifiers are by then.
 void keyboard_event(bool pressed, SDLKey sym);
 
 // Every key and line up; host key repeat 500/30 ms and Unicode translation on.
