@@ -80,51 +80,76 @@ inline uint8_t fetch_byte() {
     return value;
 }
 
-inline uint16_t fetch_word() {
+// Everything that moves a word through the bus lives out of line and is reached
+// by a tail call. A word access holds values across its device calls, and if that
+// code sat in the switch, every instruction would pay for saving registers.
+[[gnu::noinline]] uint16_t fetch_word() {
     uint16_t value = bus_read_word(cpu.PC);
     cpu.PC += 2;
     return value;
 }
 
-inline void push(uint16_t value) {
+[[gnu::noinline]] void load_immediate(uint16_t &pair) { pair = fetch_word(); }
+
+[[gnu::noinline]] void push(uint16_t value) {
     cpu.SP -= 2;
     bus_write_word(cpu.SP, value);
 }
 
-inline uint16_t pop() {
-    uint16_t value = bus_read_word(cpu.SP);
+[[gnu::noinline]] void pop(uint16_t &pair) {
+    pair = bus_read_word(cpu.SP);
     cpu.SP += 2;
-    return value;
+}
+
+[[gnu::noinline]] void jump() { cpu.PC = bus_read_word(cpu.PC); }
+
+// The return address goes onto the stack before the target is read, so a stack
+// lying over the operand feeds the pushed bytes into the target.
+[[gnu::noinline]] void call() {
+    uint16_t operand = cpu.PC;
+    push(uint16_t(operand + 2));
+    cpu.PC = bus_read_word(operand);
+}
+
+[[gnu::noinline]] void return_taken() {
+    pop(cpu.PC);
+    cpu.cycles += taken_return_extra;
+}
+
+[[gnu::noinline]] void call_taken() {
+    call();
+    cpu.cycles += taken_call_extra;
+}
+
+[[gnu::noinline]] void restart(uint16_t target) {
+    push(cpu.PC);
+    cpu.PC = target;
+}
+
+[[gnu::noinline]] void store_hl_direct() { bus_write_word(fetch_word(), cpu.HL); }
+[[gnu::noinline]] void load_hl_direct() { cpu.HL = bus_read_word(fetch_word()); }
+[[gnu::noinline]] void store_a_direct() { bus_write_byte(fetch_word(), cpu.A); }
+[[gnu::noinline]] void load_a_direct() { cpu.A = bus_read_byte(fetch_word()); }
+
+[[gnu::noinline]] void exchange_hl_with_top() {
+    uint16_t top = bus_read_word(cpu.SP);
+    bus_write_word(cpu.SP, cpu.HL);
+    cpu.HL = top;
 }
 
 // A jump or call that is not taken skips its operand without reading it.
 inline void jump_if(bool taken) {
-    if (taken) cpu.PC = bus_read_word(cpu.PC);
+    if (taken) jump();
     else cpu.PC += 2;
 }
 
-// The return address goes onto the stack before the target is read, so a stack
-// lying over the operand feeds the pushed bytes into the target.
 inline void call_if(bool taken) {
-    uint16_t operand = cpu.PC;
-    if (!taken) {
-        cpu.PC = uint16_t(operand + 2);
-        return;
-    }
-    push(uint16_t(operand + 2));
-    cpu.PC = bus_read_word(operand);
-    cpu.cycles += taken_call_extra;
+    if (taken) call_taken();
+    else cpu.PC += 2;
 }
 
 inline void return_if(bool taken) {
-    if (!taken) return;
-    cpu.PC = pop();
-    cpu.cycles += taken_return_extra;
-}
-
-inline void restart(uint16_t target) {
-    push(cpu.PC);
-    cpu.PC = target;
+    if (taken) return_taken();
 }
 
 inline uint8_t add(uint8_t value, unsigned carry) {
@@ -273,20 +298,20 @@ void execute_instruction(uint8_t opcode) {
         case 0x7D: cpu.A = cpu.L; break;
         case 0x7E: cpu.A = bus_read_byte(cpu.HL); break;
         case 0x7F: break;  // MOV A,A
-        case 0x01: cpu.BC = fetch_word(); break;
-        case 0x11: cpu.DE = fetch_word(); break;
-        case 0x21: cpu.HL = fetch_word(); break;
-        case 0x31: cpu.SP = fetch_word(); break;
+        case 0x01: load_immediate(cpu.BC); break;
+        case 0x11: load_immediate(cpu.DE); break;
+        case 0x21: load_immediate(cpu.HL); break;
+        case 0x31: load_immediate(cpu.SP); break;
         case 0x02: bus_write_byte(cpu.BC, cpu.A); break;
         case 0x12: bus_write_byte(cpu.DE, cpu.A); break;
         case 0x0A: cpu.A = bus_read_byte(cpu.BC); break;
         case 0x1A: cpu.A = bus_read_byte(cpu.DE); break;
-        case 0x22: bus_write_word(fetch_word(), cpu.HL); break;
-        case 0x2A: cpu.HL = bus_read_word(fetch_word()); break;
-        case 0x32: bus_write_byte(fetch_word(), cpu.A); break;
-        case 0x3A: cpu.A = bus_read_byte(fetch_word()); break;
+        case 0x22: store_hl_direct(); break;
+        case 0x2A: load_hl_direct(); break;
+        case 0x32: store_a_direct(); break;
+        case 0x3A: load_a_direct(); break;
         case 0xEB: { uint16_t de = cpu.DE; cpu.DE = cpu.HL; cpu.HL = de; break; }
-        case 0xE3: { uint16_t top = bus_read_word(cpu.SP); bus_write_word(cpu.SP, cpu.HL); cpu.HL = top; break; }
+        case 0xE3: exchange_hl_with_top(); break;
         case 0xF9: cpu.SP = cpu.HL; break;
 
         // Increments, decrements and immediates.
@@ -308,8 +333,8 @@ void execute_instruction(uint8_t opcode) {
         case 0x2C: cpu.L = increment(cpu.L); break;
         case 0x2D: cpu.L = decrement(cpu.L); break;
         case 0x2E: cpu.L = fetch_byte(); break;
-        case 0x34: bus_write_byte(cpu.HL, increment(bus_read_byte(cpu.HL))); break;
-        case 0x35: bus_write_byte(cpu.HL, decrement(bus_read_byte(cpu.HL))); break;
+        case 0x34: { uint8_t value = increment(bus_read_byte(cpu.HL)); bus_write_byte(cpu.HL, value); break; }
+        case 0x35: { uint8_t value = decrement(bus_read_byte(cpu.HL)); bus_write_byte(cpu.HL, value); break; }
         case 0x36: { uint8_t value = fetch_byte(); bus_write_byte(cpu.HL, value); break; }
         case 0x3C: cpu.A = increment(cpu.A); break;
         case 0x3D: cpu.A = decrement(cpu.A); break;
@@ -342,7 +367,7 @@ void execute_instruction(uint8_t opcode) {
         case 0x8B: cpu.A = add(cpu.E, cpu.F & FLAG_CY); break;
         case 0x8C: cpu.A = add(cpu.H, cpu.F & FLAG_CY); break;
         case 0x8D: cpu.A = add(cpu.L, cpu.F & FLAG_CY); break;
-        case 0x8E: cpu.A = add(bus_read_byte(cpu.HL), cpu.F & FLAG_CY); break;
+        case 0x8E: { uint8_t value = bus_read_byte(cpu.HL); cpu.A = add(value, cpu.F & FLAG_CY); break; }
         case 0x8F: cpu.A = add(cpu.A, cpu.F & FLAG_CY); break;
         case 0x90: cpu.A = subtract(cpu.B, 0); break;
         case 0x91: cpu.A = subtract(cpu.C, 0); break;
@@ -358,7 +383,7 @@ void execute_instruction(uint8_t opcode) {
         case 0x9B: cpu.A = subtract(cpu.E, cpu.F & FLAG_CY); break;
         case 0x9C: cpu.A = subtract(cpu.H, cpu.F & FLAG_CY); break;
         case 0x9D: cpu.A = subtract(cpu.L, cpu.F & FLAG_CY); break;
-        case 0x9E: cpu.A = subtract(bus_read_byte(cpu.HL), cpu.F & FLAG_CY); break;
+        case 0x9E: { uint8_t value = bus_read_byte(cpu.HL); cpu.A = subtract(value, cpu.F & FLAG_CY); break; }
         case 0x9F: cpu.A = subtract(cpu.A, cpu.F & FLAG_CY); break;
         case 0xA0: and_a(cpu.B); break;
         case 0xA1: and_a(cpu.C); break;
@@ -412,7 +437,7 @@ void execute_instruction(uint8_t opcode) {
         case 0x1F: { unsigned out = cpu.A & 1; cpu.A = uint8_t(cpu.A >> 1 | (cpu.F & FLAG_CY) << 7); set_carry(out); break; }
 
         // Jumps, calls and returns.
-        case 0xC3: cpu.PC = bus_read_word(cpu.PC); break;
+        case 0xC3: jump(); break;
         case 0xC2: jump_if(!(cpu.F & FLAG_Z)); break;
         case 0xCA: jump_if(cpu.F & FLAG_Z); break;
         case 0xD2: jump_if(!(cpu.F & FLAG_CY)); break;
@@ -421,7 +446,7 @@ void execute_instruction(uint8_t opcode) {
         case 0xEA: jump_if(cpu.F & FLAG_P); break;
         case 0xF2: jump_if(!(cpu.F & FLAG_S)); break;
         case 0xFA: jump_if(cpu.F & FLAG_S); break;
-        case 0xCD: { uint16_t operand = cpu.PC; push(uint16_t(operand + 2)); cpu.PC = bus_read_word(operand); break; }
+        case 0xCD: call(); break;
         case 0xC4: call_if(!(cpu.F & FLAG_Z)); break;
         case 0xCC: call_if(cpu.F & FLAG_Z); break;
         case 0xD4: call_if(!(cpu.F & FLAG_CY)); break;
@@ -430,7 +455,7 @@ void execute_instruction(uint8_t opcode) {
         case 0xEC: call_if(cpu.F & FLAG_P); break;
         case 0xF4: call_if(!(cpu.F & FLAG_S)); break;
         case 0xFC: call_if(cpu.F & FLAG_S); break;
-        case 0xC9: cpu.PC = pop(); break;
+        case 0xC9: pop(cpu.PC); break;
         case 0xC0: return_if(!(cpu.F & FLAG_Z)); break;
         case 0xC8: return_if(cpu.F & FLAG_Z); break;
         case 0xD0: return_if(!(cpu.F & FLAG_CY)); break;
@@ -454,10 +479,10 @@ void execute_instruction(uint8_t opcode) {
         case 0xD5: push(cpu.DE); break;
         case 0xE5: push(cpu.HL); break;
         case 0xF5: push(cpu.PSW); break;
-        case 0xC1: cpu.BC = pop(); break;
-        case 0xD1: cpu.DE = pop(); break;
-        case 0xE1: cpu.HL = pop(); break;
-        case 0xF1: cpu.PSW = pop(); break;
+        case 0xC1: pop(cpu.BC); break;
+        case 0xD1: pop(cpu.DE); break;
+        case 0xE1: pop(cpu.HL); break;
+        case 0xF1: pop(cpu.PSW); break;
 
         // Ports, interrupt enable and the rest.
         case 0xDB: cpu.A = bus_read_port(fetch_byte()); break;
