@@ -167,6 +167,50 @@ TEST_F(ConsoleCommands, DisasmIgnoresUnparsableArguments) {
     EXPECT_EQ(disasm_address, address_after(0x2000, 16));
 }
 
+// The back step takes the earliest start within three bytes whose instruction
+// reaches the current address.
+TEST_F(ConsoleCommands, DisasmNegativeCountStepsBack) {
+    const struct {
+        uint8_t bytes[3];  // at 0FFDh..0FFFh
+        const char *count;
+        const char *first;  // start of the first line listed
+        int end;            // disasm_address after the listing
+    } cases[] = {
+        {{0x01, 0x00, 0x00}, "-1", "0FFD: 01", 0x1000},  // LXI, three bytes, reaches 1000h
+        {{0x00, 0x06, 0x00}, "-1", "0FFE: 06", 0x1000},  // MVI, two bytes
+        {{0x00, 0x01, 0x00}, "-1", "0FFE: 01", 0x1001},  // LXI at 0FFEh runs past 1000h: still taken
+        {{0x00, 0x00, 0x00}, "-1", "0FFF: 00", 0x1000},
+        {{0x00, 0x00, 0x00}, "-2", "0FFE: 00", 0x1000},
+        {{0x06, 0x00, 0x00}, "-2", "0FFD: 06", 0x1000},  // 0FFFh, then MVI at 0FFDh reaches 0FFFh
+    };
+    for (const auto &c : cases) {
+        reset_console_grid();
+        ram[0x0FFC] = 0x00;
+        std::copy(std::begin(c.bytes), std::end(c.bytes), ram + 0x0FFD);
+        console_execute(std::string("disasm 1000 ") + c.count);
+        EXPECT_EQ(console_row_text(0).substr(0, 8), c.first) << c.count << " " << int(c.bytes[0]) << " " << int(c.bytes[1]);
+        EXPECT_EQ(disasm_address, c.end) << c.count << " " << int(c.bytes[0]) << " " << int(c.bytes[1]);
+    }
+}
+
+// Stepping back from 0000h wraps into the top of memory.
+TEST_F(ConsoleCommands, DisasmStepsBackFromZeroIntoTheTopOfMemory) {
+    ram[0xFFFD] = 0xC3;  // JMP
+    console_execute("disasm 0 -1");
+    EXPECT_EQ(console_row_text(0).substr(0, 8), "FFFD: C3");
+    EXPECT_EQ(console_row, 1);
+    EXPECT_EQ(disasm_address, 0);
+}
+
+TEST_F(ConsoleCommands, DisasmShowsTheDisassemblerLines) {
+    ram[0xF800] = 0xC3;
+    ram[0xF801] = 0x36;
+    ram[0xF802] = 0xF8;
+    console_execute("disasm F800 1");
+    EXPECT_EQ(console_row_trimmed(0), "F800: C336F8 JMP  F836");
+    EXPECT_EQ(disasm_address, 0xF803);
+}
+
 // --- ls and load ---
 
 // A scratch files_directory holding empty entries of the given names.
