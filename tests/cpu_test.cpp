@@ -39,6 +39,21 @@ protected:
         cpu.PC = code_at;
         return step();
     }
+
+    // One-byte instructions on A and F, each taking 4 cycles.
+    struct accumulator_case {
+        const char *what;
+        uint8_t opcode, a, f, want_a, want_f;
+    };
+    static void expect_accumulator(std::initializer_list<accumulator_case> cases) {
+        for (const accumulator_case &c : cases) {
+            SCOPED_TRACE(c.what);
+            cpu.A = c.a, cpu.F = c.f;
+            EXPECT_EQ(run({c.opcode}), 4);
+            EXPECT_EQ(cpu.A, c.want_a);
+            EXPECT_EQ(cpu.F, c.want_f);
+        }
+    }
 };
 
 // Register and flag results of one instruction. The operand, where there is one,
@@ -77,7 +92,6 @@ TEST_F(Cpu, ArithmeticAndLogicFlags) {
     for (const alu_case &c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        load(code_at, {});
         std::memcpy(ram + code_at, c.code.data(), c.code.size());
         cpu.A = c.a, cpu.F = c.f, cpu.B = c.b;
         step();
@@ -116,23 +130,16 @@ TEST_F(Cpu, IncrementDecrementMemoryReadThenWrite) {
 }
 
 TEST_F(Cpu, DecimalAdjust) {
-    struct { const char *what; uint8_t a, f, want_a, want_f; } cases[] = {
-        {"after ADD 15h+27h", 0x3C, 0x04, 0x42, 0x14},
-        {"9Ah wraps to 00h", 0x9A, 0x00, 0x00, 0x55},
-        {"AC alone adds 06h", 0x21, FLAG_AC, 0x27, 0x04},
-        {"CY alone adds 60h", 0x12, FLAG_CY, 0x72, 0x05},
-        {"after SUB 42h-15h adds FAh", 0x2D, 0x16, 0x27, 0x16},
-        {"subtraction, CY only, adds A0h", 0x00, FLAG_N | FLAG_CY, 0xA0, 0x87},
-        {"subtraction, CY and AC, adds 9Ah", 0x99, FLAG_N | FLAG_CY | FLAG_AC, 0x33, 0x17},
-        {"subtraction, no CY or AC, keeps A", 0x5A, FLAG_N, 0x5A, 0x06},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        cpu.A = c.a, cpu.F = c.f;
-        EXPECT_EQ(run({0x27}), 4);
-        EXPECT_EQ(cpu.A, c.want_a);
-        EXPECT_EQ(cpu.F, c.want_f);
-    }
+    expect_accumulator({
+        {"after ADD 15h+27h", 0x27, 0x3C, 0x04, 0x42, 0x14},
+        {"9Ah wraps to 00h", 0x27, 0x9A, 0x00, 0x00, 0x55},
+        {"AC alone adds 06h", 0x27, 0x21, FLAG_AC, 0x27, 0x04},
+        {"CY alone adds 60h", 0x27, 0x12, FLAG_CY, 0x72, 0x05},
+        {"after SUB 42h-15h adds FAh", 0x27, 0x2D, 0x16, 0x27, 0x16},
+        {"subtraction, CY only, adds A0h", 0x27, 0x00, FLAG_N | FLAG_CY, 0xA0, 0x87},
+        {"subtraction, CY and AC, adds 9Ah", 0x27, 0x99, FLAG_N | FLAG_CY | FLAG_AC, 0x33, 0x17},
+        {"subtraction, no CY or AC, keeps A", 0x27, 0x5A, FLAG_N, 0x5A, 0x06},
+    });
 }
 
 TEST_F(Cpu, AdditionThenDecimalAdjustGivesBcd) {
@@ -145,7 +152,7 @@ TEST_F(Cpu, AdditionThenDecimalAdjustGivesBcd) {
 }
 
 TEST_F(Cpu, RotatesAndCarryInstructions) {
-    struct { const char *what; uint8_t opcode, a, f, want_a, want_f; } cases[] = {
+    expect_accumulator({
         {"RLC", 0x07, 0x80, 0xD6, 0x01, 0xD7},
         {"RLC no carry out", 0x07, 0x41, 0x01, 0x82, 0x00},
         {"RRC", 0x0F, 0x01, 0x00, 0x80, 0x01},
@@ -157,14 +164,7 @@ TEST_F(Cpu, RotatesAndCarryInstructions) {
         {"CMC clears N", 0x3F, 0x00, 0xFF, 0x00, 0xFC},
         {"CMC sets CY", 0x3F, 0x00, 0x00, 0x00, 0x01},
         {"CMA sets N, keeps AC", 0x2F, 0x5A, 0x10, 0xA5, 0x12},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        cpu.A = c.a, cpu.F = c.f;
-        EXPECT_EQ(run({c.opcode}), 4);
-        EXPECT_EQ(cpu.A, c.want_a);
-        EXPECT_EQ(cpu.F, c.want_f);
-    }
+    });
 }
 
 TEST_F(Cpu, DoubleAddCarriesOutOfBit15AndClearsN) {
