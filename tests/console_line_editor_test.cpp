@@ -168,6 +168,22 @@ TEST_F(ConsoleLineEditor, ThirdUpAfterTwoLinesWrapsToEntryNine) {
     for (int i = 0; i < 3; ++i) press(SDLK_UP);
     EXPECT_EQ(history_index, 9);
     EXPECT_EQ(console_line, "");
+    press(SDLK_DOWN);
+    EXPECT_EQ(history_index, 0);
+    EXPECT_EQ(console_line, "A");
+}
+
+// A window/full-screen switch blanks the grid but not the line, which still runs;
+// its output starts where the cursor was.
+TEST_F(ConsoleLineEditor, LineSurvivesAGeometryChange) {
+    run("x");
+    type("tape");
+    console_set_geometry(64, 24);
+    console_key_down(SDLK_RETURN, 13);
+    EXPECT_EQ(console_row_trimmed(0), "");
+    EXPECT_EQ(console_row_trimmed(2), "");
+    EXPECT_EQ(console_row_text(3).substr(0, 13), "tape mode is ");
+    EXPECT_EQ(console_row_trimmed(4), ">");
 }
 
 TEST_F(ConsoleLineEditor, TenLinesFillTheRingAndTheEleventhOverwritesEntryZero) {
