@@ -32,8 +32,8 @@ constexpr uint8_t cycle_table[256] = {
      5, 11, 10, 18, 11, 11,  7, 11,  5,  5, 10,  4, 11,  0,  7, 11,  // Ex
      5, 10, 10,  4, 11, 11,  7, 11,  5,  5, 10,  4, 11,  0,  7, 11,  // Fx
 };
-constexpr int taken_return_extra = 11;  // 5 becomes 16
-constexpr int taken_call_extra = 6;     // 11 becomes 17
+constexpr int TAKEN_RETURN_EXTRA = 11;  // 5 becomes 16
+constexpr int TAKEN_CALL_EXTRA = 6;     // 11 becomes 17
 
 // 1 where the byte has an even number of one bits.
 constexpr std::array<uint8_t, 256> make_parity_table() {
@@ -113,12 +113,12 @@ inline uint8_t fetch_byte() {
 
 [[gnu::noinline]] void return_taken() {
     pop(cpu.PC);
-    cpu.cycles += taken_return_extra;
+    cpu.cycles += TAKEN_RETURN_EXTRA;
 }
 
 [[gnu::noinline]] void call_taken() {
     call();
-    cpu.cycles += taken_call_extra;
+    cpu.cycles += TAKEN_CALL_EXTRA;
 }
 
 [[gnu::noinline]] void restart(uint16_t target) {

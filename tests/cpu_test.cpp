@@ -332,9 +332,6 @@ TEST_F(Cpu, ConditionalBranchesTakenAndNotTaken) {
 // ram, so branch operands placed there show whether they were read.
 TEST_F(Cpu, NotTakenBranchesReadNoOperand) {
     timer_base = time(nullptr) - 0x1234;
-    ram[0xFFFE] = ram[0xFFFF] = 0xAA;
-    bus_read_byte(0xFFFE);
-    if (ram[0xFFFE] == 0xAA) GTEST_SKIP() << "the bus has no seconds counter yet";
 
     struct { const char *what; uint8_t opcode; uint8_t flags; uint16_t sp; bool reads; } cases[] = {
         {"JNZ not taken", 0xC2, FLAG_Z, 0x4000, false},
