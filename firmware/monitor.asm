@@ -1,9 +1,9 @@
 ; radiola monitor: the 2 KB firmware at F800h-FFFFh of the emulated machine.
 ;
-; Assembled twice (mon32.a80, mon16.a80), each setting RAMTOP before including
-; this file: 8000h for 32 KB, 4000h for 16 KB. Every address that depends on it
-; lies in the work area and screen buffer just below RAMTOP, so the two images
-; differ only in those high bytes. Keep expressions simple: the assembler only
+; Assembled twice from wrappers made of monitor.a80.in, each setting RAMTOP
+; before including this file: 8000h for 32 KB, 4000h for 16 KB. Every address
+; that depends on it lies in the work area and screen buffer just below RAMTOP,
+; so the two images differ only in those high bytes. Keep expressions simple: the assembler only
 ; evaluates plain arithmetic, and a derived value must never spill into a low
 ; byte (compare high and low bytes separately instead of negating addresses).
 ;
@@ -1031,7 +1031,7 @@ DDUMP2: CALL PSPACE
 
 ; HL = a, DE = b, or a + 15 when b is not given.
 ROWARGS:
-        LXI B,0301H             ; 1 to 2 arguments
+        LXI B,0301H             ; one or two
         CALL NARGS
         CALL LDARGS
         LDA ARGCNT
@@ -1168,7 +1168,7 @@ DCOMP2: INX B
         RET
 
 ; G a[,b]: call a; with b, plant RST 6 at b to stop there.
-DGO:    LXI B,0301H             ; 1 to 2 arguments
+DGO:    LXI B,0301H             ; one or two
         CALL NARGS
         LDA ARGCNT
         CPI 2
