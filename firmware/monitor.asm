@@ -872,7 +872,8 @@ DIRTAB: DB 44H
         DW DTIN
         DB 0
 
-; Reads a line of at most 31 characters into LINEBUF without its spaces.
+; Reads a line of at most 31 characters into LINEBUF without its spaces; a
+; "." typed first ends it at once.
 GETLINE:
         LXI H,LINEBUF
         MVI B,0
@@ -893,6 +894,12 @@ GETL1:  CALL KEYIN
         INX H
         INR B
         CALL PRINT
+        MOV A,C                 ; a "." alone ends the line at once (M)
+        CPI 2EH
+        JNZ GETL1
+        DCR B
+        JZ GETL3
+        INR B
         JMP GETL1
 GETL2:  MOV A,B
         ORA A
@@ -1061,7 +1068,7 @@ DLIST3: CALL PUTA
         JMP DLIST1
 
 ; M a: one byte at a time. A hex byte and return store it, return alone
-; goes on, "." and return end.
+; goes on, "." ends.
 DMEM:   LXI B,0201H             ; one argument
         CALL NARGS
         LHLD ARG1
@@ -1091,6 +1098,7 @@ DMEM2:  POP H
 
 ; The three-argument directives: HL = a, DE = b, BC = c, a..b a forward range.
 ARGS3:  LXI B,0403H             ; three arguments
+RANGARG:
         CALL NARGS
         CALL LDARGS
         JMP RANGE
@@ -1256,9 +1264,7 @@ REGNAME:
 
 ; O a,b: write a..b to tape and show its checksum.
 DTOUT:  LXI B,0302H             ; two arguments
-        CALL NARGS
-        CALL LDARGS
-        CALL RANGE
+        CALL RANGARG
         CALL CHKSUM
         CALL WBLOCK
         CALL CRLF

@@ -82,7 +82,7 @@ TEST_F(MonitorDirectives, ModifyStoresOneByteAtATime) {
     EXPECT_EQ(text_row(row + 2), "0301 22");
     type("\r");  // goes on, leaves 22h
     EXPECT_EQ(text_row(row + 3), "0302 33");
-    type("5\r.\r");
+    type("5\r.");
     run(SETTLE_STEPS);
     EXPECT_EQ(std::vector<uint8_t>(&ram[0x300], &ram[0x304]), (std::vector<uint8_t>{0xAB, 0x22, 0x05, 0x00}));
     EXPECT_EQ(text_row(row + 4), "0303 00 .");
