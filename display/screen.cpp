@@ -3,6 +3,7 @@
 #include "display/screen.h"
 #include "console/console_render.h"
 #include "display/fonts.h"
+#include "display/rect_copy.h"
 #include "display/video.h"
 #include "machine/bus.h"
 
@@ -26,8 +27,7 @@ void place_cursor_rect() {
 void copy_cursor_line(bool lit) {
     if (!can_draw()) return;
     SDL_Rect source = {0, Sint16(lit ? 0 : 1), CELL_WIDTH, 1};
-    SDL_Rect target = screen_renderer.cursor_rect;  // SDL clips the target in place
-    SDL_BlitSurface(cursor_surface, &source, display_surface, &target);
+    copy_rect(cursor_surface, source, display_surface, screen_renderer.cursor_rect.x, screen_renderer.cursor_rect.y);
 }
 
 void draw_cursor() { copy_cursor_line(screen_renderer.cursor_blink_phase); }
@@ -86,13 +86,12 @@ void screen_draw_cells() {
     const bool keep = !console_visible;
     int index = 0;
     for (int row = 0; row < s.rows; ++row) {
-        Sint16 y = Sint16(s.origin_y + CELL_HEIGHT * row);
+        const int y = s.origin_y + CELL_HEIGHT * row;
         for (int column = 0; column < s.columns; ++column, ++index) {
             int glyph = ram[uint16_t(s.video_memory + index)] & 0x7F;
             if (glyph == s.cell_cache[index]) continue;
             SDL_Rect source = {GLYPH_LEFT, Sint16(GLYPH_HEIGHT * glyph), CELL_WIDTH, GLYPH_HEIGHT};
-            SDL_Rect target = {Sint16(s.origin_x + CELL_WIDTH * column), y, 0, 0};
-            SDL_BlitSurface(screen_font, &source, display_surface, &target);
+            copy_rect(screen_font, source, display_surface, s.origin_x + CELL_WIDTH * column, y);
             if (keep) s.cell_cache[index] = glyph;
         }
     }

@@ -177,6 +177,13 @@ TEST_F(DisplayTest, ShrinkingLeavesTheCursorOutsideTheGrid) {
     EXPECT_EQ(screen_renderer.cursor_row, 28);
     EXPECT_TRUE(cursor_line_at(64 + 70 * 6, 67 + 28 * 10 + 8, GREY));
     EXPECT_EQ(pixel(22 + 70 * 6, 42 + 28 * 10 + 8), BLACK);
+
+    // Far enough outside, the cursor lies beyond the window and is clipped away.
+    screen_set_geometry(85, 38);
+    screen_set_cursor(84, 37);
+    screen_set_geometry(1, 1);
+    screen_blink_cursor(1000);
+    EXPECT_EQ(screen_renderer.cursor_rect.x, 253 + 84 * 6);
 }
 
 // The firmware runs the monitor with no window open: the setters only record.
