@@ -65,12 +65,13 @@ DMAADR  EQU 0E004H
 DMACNT  EQU 0E005H
 DMAMODE EQU 0E008H
 
-; Delays are counted in instructions: the emulator is not paced, so these are
-; chosen long enough that a normal key press does not repeat at host speed.
+; Delays are counted in instructions, sized for a machine near its own 2 MHz
+; (which the emulator, polling the host for every instruction, runs close to).
 DEBOUNC EQU 150                 ; about 2000 cycles before a new key is trusted
-KHELD   EQU 33                  ; inner delay of one held-key pass (500 cycles)
-RPTFRST EQU 40000               ; held passes before the first repeat
-RPTNEXT EQU 4000                ; held passes between repeats
+KHELD   EQU 33                  ; inner delay of one held-key pass; a pass is
+                                ; about 1400 cycles
+RPTFRST EQU 1000                ; held passes before the first repeat (0.7 s)
+RPTNEXT EQU 100                 ; held passes between repeats
 TAPEDLY EQU 30                  ; half-bit delay, about 450 cycles
 RSTVEC  EQU 0030H               ; where RST 6 goes
 OPRST6  EQU 0F7H

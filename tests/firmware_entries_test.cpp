@@ -229,10 +229,17 @@ TEST_F(MonitorEntries, ReadKeyWaitsDebouncesAndRepeats) {
     keyboard_event(true, SDLK_b);
     ASSERT_TRUE(run_until(CALLER + 3, KEY_STEPS));
     EXPECT_EQ(cpu.A, 'B');
-    // Held: no second B until the repeat delay has passed.
-    EXPECT_FALSE(call_entry(READ_KEY, 1000000));
-    ASSERT_TRUE(run_until(CALLER + 3, 60000000));
+    // Held: a second B after the repeat delay (over half a second at 2 MHz),
+    // then more at a shorter interval.
+    cpu.cycles = 0;
+    ASSERT_TRUE(call_entry(READ_KEY, 10000000));
     EXPECT_EQ(cpu.A, 'B');
+    int32_t first_delay = cpu.cycles;
+    EXPECT_GT(first_delay, 1000000);
+    cpu.cycles = 0;
+    ASSERT_TRUE(call_entry(READ_KEY, 10000000));
+    EXPECT_EQ(cpu.A, 'B');
+    EXPECT_LT(cpu.cycles, first_delay / 4);
     // Let go, a new key comes at once.
     keyboard_event(false, SDLK_b);
     EXPECT_FALSE(call_entry(READ_KEY, 200000));
