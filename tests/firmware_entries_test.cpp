@@ -105,6 +105,42 @@ TEST_F(MonitorEntries, PrintKeepsEveryRegister) {
     }
 }
 
+TEST_F(MonitorEntries, EntriesKeepTheRegistersThatAreNotResults) {
+    enum { A = 1, BC = 2, DE = 4, HL = 8 };
+    const char text[] = "OK";
+    std::copy(text, text + sizeof text, &ram[0x300]);
+    struct {
+        uint16_t entry;
+        int results;
+    } cases[] = {
+        {PRINT, 0},          {WRITE_TAPE_BYTE, 0}, {PRINT_TOO, 0},     {KEY_STATUS, A},
+        {PRINT_HEX, 0},      {PRINT_STRING, 0},    {SCAN_KEY, A},      {CURSOR_POSITION, HL},
+        {CHARACTER_AT_CURSOR, A}, {WRITE_TAPE_BLOCK, 0}, {CHECKSUM, BC}, {PROGRAM_DISPLAY, 0},
+        {GET_TOP, HL},       {SET_TOP, 0},
+    };
+    for (const auto &c : cases) {
+        // HL and DE make a two-byte block of text for the tape and checksum entries.
+        cpu.A = 0x5A;
+        cpu.BC = 0x2041;
+        cpu.DE = 0x0301;
+        cpu.HL = 0x0300;
+        ASSERT_TRUE(call_entry(c.entry)) << std::hex << c.entry;
+        if (!(c.results & A)) {
+            EXPECT_EQ(cpu.A, 0x5A) << std::hex << c.entry;
+        }
+        if (!(c.results & BC)) {
+            EXPECT_EQ(cpu.BC, 0x2041) << std::hex << c.entry;
+        }
+        if (!(c.results & DE)) {
+            EXPECT_EQ(cpu.DE, 0x0301) << std::hex << c.entry;
+        }
+        if (!(c.results & HL)) {
+            EXPECT_EQ(cpu.HL, 0x0300) << std::hex << c.entry;
+        }
+        EXPECT_EQ(cpu.SP, CALLER_STACK) << std::hex << c.entry;
+    }
+}
+
 TEST_F(MonitorEntries, LineFeedOnTheLastRowScrolls) {
     print(0x1F);
     move_to(0, 1);
