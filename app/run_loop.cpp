@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double DELAY_SCALE = 1000.0 / 40;  // the excess as milliseconds of a 40 ms frame
-
 void update_statistics(run_loop_state &state) {
     state.fps = state.frame_count;
     state.frame_count = 0;
@@ -27,8 +25,10 @@ void update_statistics(run_loop_state &state) {
 run_statistics statistics_for_cycles(int32_t cycles) {
     run_statistics figures;
     figures.speed = float(double(cycles) / MACHINE_CLOCK_HZ * 100);
-    const int32_t excess = cycles - MACHINE_CLOCK_HZ;
-    figures.delay = excess > 0 ? int(excess * (1.0 / cycles) * DELAY_SCALE) : 0;
+    // The excess share of the period as milliseconds of a 40 ms frame, evaluated
+    // in this order so that truncation lands where it always has.
+    const int64_t excess = int64_t(cycles) - MACHINE_CLOCK_HZ;
+    figures.delay = excess > 0 ? int(double(excess) * (1.0 / cycles) * 1000 / 40) : 0;
     return figures;
 }
 
