@@ -17,6 +17,9 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work"
+# A sanitizer build is not to fail on what libX11 leaves allocated at exit.
+printf 'leak:libX11.so\n' > lsan.supp
+export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -36,7 +39,7 @@ cat mon.part mon.pad > mon32.bin
 
 # 8-pixel-wide 24-bit bitmaps, written byte by byte: name, height, default row
 # byte (00 or ff), first and last top-down row of the other rows, their bytes.
-le32() { printf "\\x%02x\\x%02x\\x%02x\\x%02x" $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
 bytes() { head -c "$1" /dev/zero | tr '\0' "\\$(printf %03o "0x$2")"; }
 bitmap() {
     local name=$1 height=$2 fill=$3 first=$4 last=$5 row=$6 size=$((24 * $2))
