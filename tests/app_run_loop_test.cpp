@@ -89,10 +89,20 @@ TEST_F(RunLoopTest, PassFetchesOneInstructionAndWrapsTheProgramCounter) {
     EXPECT_EQ(cpu.PC, 0x0000);
 }
 
+// F11 pressed three times before the next pass: one reset, then execution goes on.
 TEST_F(RunLoopTest, ARequestedResetIsPerformedOnceBeforeTheNextInstruction) {
     run_loop_state state = {};
     state.last_frame_ticks = SDL_GetTicks() + 1000;
-    reset_requested = 1;
+    std::fill(ram + 0xF800, ram + 0xF810, 0x00);  // NOPs
+    cpu.PC = 0x1234;
+    reset_requested = 0;
+    SDL_Event f11 = {};
+    f11.type = f11.key.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(dispatch_event(f11));
     EXPECT_TRUE(run_loop_pass(state));
     EXPECT_EQ(reset_requested, 0);
+    EXPECT_EQ(cpu.PC, 0xF801) << "the instruction at F800h ran";
+    EXPECT_TRUE(run_loop_pass(state));
+    EXPECT_EQ(cpu.PC, 0xF802) << "no second reset";
 }
