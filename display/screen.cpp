@@ -1,6 +1,7 @@
 // The screen renderer. Every drawing step checks for the window and its surfaces,
 // because the machine programs its display controller whether or not one is open.
 #include "display/screen.h"
+#include <algorithm>
 #include "console/console_render.h"
 #include "display/fonts.h"
 #include "display/rect_copy.h"
@@ -12,8 +13,7 @@ screen_renderer_state screen_renderer = {
 
 namespace {
 
-constexpr int GLYPH_LEFT = 2;    // the 6 used columns of an 8-pixel font row
-constexpr int GLYPH_HEIGHT = 8;  // font rows per glyph
+constexpr int GLYPH_LEFT = 2;  // the 6 shown columns of an 8-pixel font row
 
 bool can_draw() { return display_surface != nullptr && screen_font != nullptr && cursor_surface != nullptr; }
 
@@ -37,14 +37,12 @@ void mark_all_stale() {
     for (int &entry : screen_renderer.cell_cache) entry = STALE_CELL;
 }
 
-int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 }  // namespace
 
 void screen_set_geometry(int columns, int rows) {
     screen_renderer_state &s = screen_renderer;
-    columns = clamp(columns, 1, MAX_SCREEN_COLUMNS);
-    rows = clamp(rows, 1, MAX_SCREEN_ROWS);
+    columns = std::clamp(columns, 1, MAX_SCREEN_COLUMNS);
+    rows = std::clamp(rows, 1, MAX_SCREEN_ROWS);
     if (columns == s.columns && rows == s.rows) return;
     if (display_surface != nullptr) SDL_FillRect(display_surface, nullptr, SDL_MapRGB(display_surface->format, 0, 0, 0));
     mark_all_stale();
@@ -90,7 +88,7 @@ void screen_draw_cells() {
         for (int column = 0; column < s.columns; ++column, ++index) {
             int glyph = ram[uint16_t(s.video_memory + index)] & 0x7F;
             if (glyph == s.cell_cache[index]) continue;
-            SDL_Rect source = {GLYPH_LEFT, Sint16(GLYPH_HEIGHT * glyph), CELL_WIDTH, GLYPH_HEIGHT};
+            SDL_Rect source = {GLYPH_LEFT, Sint16(SCREEN_GLYPH_HEIGHT * glyph), CELL_WIDTH, SCREEN_GLYPH_HEIGHT};
             copy_rect(screen_font, source, display_surface, s.origin_x + CELL_WIDTH * column, y);
             if (keep) s.cell_cache[index] = glyph;
         }
