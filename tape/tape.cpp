@@ -28,7 +28,14 @@ void restart_byte() {
     assembled = 0;
 }
 
-bool idle_too_long() { return SDL_GetTicks() - tape_last_bit_ticks > TAPE_IDLE_MS; }
+// Set when a write-out failed, cleared by the next decoded bit. Auto mode waits for
+// new bytes before trying again, rather than failing (and saying so) every second.
+bool write_out_failed;
+
+// The automatic cut: bytes held, and the machine quiet for more than the idle time.
+bool capture_finished() {
+    return !tape_buffer.empty() && !write_out_failed && SDL_GetTicks() - tape_last_bit_ticks > TAPE_IDLE_MS;
+}
 
 void cut_capture() {
     tape_stop_recording();
@@ -53,7 +60,7 @@ std::string tape_name_for(const struct tm &local) {
 void tape_output_bit(int level) {
     if (tape_auto) {
         if (!tape_recording) tape_start_recording();
-        else if (!tape_buffer.empty() && idle_too_long()) cut_capture();
+        else if (capture_finished()) cut_capture();
     }
     if (!tape_recording) return;
     if (!half_bit) {
@@ -68,6 +75,7 @@ void tape_output_bit(int level) {
         return;
     }
     tape_last_bit_ticks = SDL_GetTicks();
+    write_out_failed = false;
     if (level) assembled |= bit_mask;
     bit_mask >>= 1;
     if (bit_mask == 0) {
@@ -97,10 +105,11 @@ void tape_stop_recording() {
         if (fclose(file) != 0) written = 0;
     }
     tape_buffer.erase(tape_buffer.begin(), tape_buffer.begin() + long(written));
-    if (!tape_buffer.empty()) console_print(cp866("Невозможно записать файл '%s'\n"), tape_file_name.c_str());
+    write_out_failed = !tape_buffer.empty();
+    if (write_out_failed) console_print(cp866("Невозможно записать файл '%s'\n"), tape_file_name.c_str());
 }
 
 void tape_poll() {
     if (!tape_recording) tape_start_recording();
-    else if (!tape_buffer.empty() && idle_too_long()) cut_capture();
+    else if (capture_finished()) cut_capture();
 }

@@ -31,5 +31,6 @@ void tape_stop_recording();
 std::string tape_name_for(const struct tm &local);
 
 // Auto mode, after every instruction: cut a capture after a second of silence,
-// open one when none is on.
+// open one when none is on. After a failed write-out it waits for new bytes
+// before cutting again.
 void tape_poll();

@@ -157,6 +157,28 @@ TEST_F(Tape, FailedWriteOutIsReportedAndKept) {
     EXPECT_TRUE(tape_buffer.empty());
 }
 
+TEST_F(Tape, AutoModeRetriesAFailedWriteOutOnlyWithNewBytes) {
+    const char *unwritable = "no-such-directory/a.tap";
+    tape_auto = true;
+    tape_poll();
+    tape_file_name = unwritable;
+    send_byte(0x11);
+    age_capture();
+    tape_poll();
+    EXPECT_EQ(console_row, 1) << "one report";
+    EXPECT_EQ(tape_buffer, bytes{0x11});
+    tape_file_name = unwritable;
+    age_capture();
+    tape_poll();
+    EXPECT_EQ(console_row, 1) << "no report every second while the machine is quiet";
+    tape_file_name = "a.tap";
+    send_byte(0x22);
+    age_capture();
+    tape_poll();
+    EXPECT_EQ(file_contents("a.tap"), "\x11\x22");
+    EXPECT_TRUE(tape_buffer.empty());
+}
+
 TEST_F(Tape, NamesComeFromTheLocalTime) {
     struct tm local = {};
     local.tm_year = 2007 - 1900;
