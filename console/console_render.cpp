@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/cp866.h"
 #include "display/fonts.h"
+#include "display/rect_blend.h"
 #include "display/video.h"
 #include "machine/bus.h"
 
@@ -41,8 +42,7 @@ SDL_Surface *load_font_surface() {
 void blit_glyph(uint8_t code, int x, int y) {
     if (console_glyphs == nullptr || display_surface == nullptr) return;
     SDL_Rect source = {0, Sint16(code * CONSOLE_GLYPH_HEIGHT), CONSOLE_GLYPH_WIDTH, CONSOLE_GLYPH_HEIGHT};
-    SDL_Rect target = {Sint16(x), Sint16(y), 0, 0};
-    SDL_BlitSurface(console_glyphs, &source, display_surface, &target);
+    blend_rect(console_glyphs, source, display_surface, x, y);
 }
 
 void fill_black(int x, int y, int width, int height) {

@@ -2,22 +2,25 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+void copy_row(uint8_t *to, const uint8_t *from, size_t bytes, const void *) { std::memcpy(to, from, bytes); }
 
-bool plain_copy_possible(const SDL_Surface *source, const SDL_Surface *target) {
+bool same_pixel_layout(const SDL_Surface *source, const SDL_Surface *target) {
     const SDL_PixelFormat *s = source->format, *t = target->format;
-    return (source->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 && s->BitsPerPixel == t->BitsPerPixel &&
-           s->BytesPerPixel > 1 && s->Rmask == t->Rmask && s->Gmask == t->Gmask && s->Bmask == t->Bmask;
+    return s->BitsPerPixel == t->BitsPerPixel && s->BytesPerPixel > 1 && s->Rmask == t->Rmask &&
+           s->Gmask == t->Gmask && s->Bmask == t->Bmask;
 }
 
-}  // namespace
-
 void copy_rect(SDL_Surface *source, SDL_Rect area, SDL_Surface *target, int x, int y) {
-    if (!plain_copy_possible(source, target)) {
+    if ((source->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) != 0 || !same_pixel_layout(source, target)) {
         SDL_Rect at = {Sint16(x), Sint16(y), 0, 0};
         SDL_BlitSurface(source, &area, target, &at);
         return;
     }
+    for_each_blit_row(source, area, target, x, y, copy_row, nullptr);
+}
+
+void for_each_blit_row(SDL_Surface *source, SDL_Rect area, SDL_Surface *target, int x, int y, blit_row_function row,
+                       const void *context) {
     // Clip to the source surface, then to the target's clip rectangle, moving the
     // other side along as SDL does.
     int sx = area.x, sy = area.y, w = area.w, h = area.h;
@@ -41,7 +44,7 @@ void copy_rect(SDL_Surface *source, SDL_Rect area, SDL_Surface *target, int x, i
     const int bpp = source->format->BytesPerPixel;
     const auto *from = static_cast<const uint8_t *>(source->pixels) + sy * source->pitch + sx * bpp;
     auto *to = static_cast<uint8_t *>(target->pixels) + y * target->pitch + x * bpp;
-    for (int row = 0; row < h; ++row, from += source->pitch, to += target->pitch) std::memcpy(to, from, size_t(w) * bpp);
+    for (int line = 0; line < h; ++line, from += source->pitch, to += target->pitch) row(to, from, size_t(w) * bpp, context);
     if (lock_target) SDL_UnlockSurface(target);
     if (lock_source) SDL_UnlockSurface(source);
 }
