@@ -7,6 +7,7 @@
 # must show does not depend on the firmware.
 set -euo pipefail
 radiola=$(realpath "$1")
+root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /tmp/radiola-e2e-XXXXXX)
 xvfb_pid=""
 radiola_pid=""
@@ -17,9 +18,11 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work"
-# A sanitizer build is not to fail on what libX11 leaves allocated at exit.
-printf 'leak:libX11.so\n' > lsan.supp
-export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# A sanitizer build is not to fail on what libX11 leaves allocated at exit (a
+# refused connection leaks inside XOpenDisplay). The suite's own suppressions are
+# kept: LeakSanitizer reads only the last suppressions option it is given.
+{ cat "$root/scripts/lsan.supp" 2>/dev/null || true; printf 'leak:libX11.so\n'; } > lsan.supp
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp:print_suppressions=0"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
