@@ -1,7 +1,8 @@
 // A 64 KB memory image and a register state from the fuzzer, run for a bounded
 // number of instructions exactly as the run loop does. The sanitizers catch any
 // access outside ram; the monitor ROM area must come out as it went in, since the
-// processor cannot write it.
+// processor cannot write it (but for the seconds counter at its top, which reads
+// refresh).
 #include <cstdlib>
 #include <cstring>
 #include "cpu/cpu.h"
@@ -10,9 +11,8 @@
 #include "tape/tape.h"
 
 constexpr int INSTRUCTIONS_PER_INPUT = 4000;
-constexpr uint16_t ROM_START = 0xF800;
 
-static uint8_t rom_before[0x10000 - ROM_START];
+static uint8_t rom_before[TIMER_ADDRESS - ROM_START];
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_start_machine();

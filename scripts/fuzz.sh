@@ -31,6 +31,7 @@ run_target() {
   local name="$1" options=() status=0
   mkdir -p "$build/corpus/$name"
   [ -f "$root/fuzz/$name.options" ] && read -r -a options < "$root/fuzz/$name.options"
+  [ -f "$root/fuzz/$name.dict" ] && options+=("-dict=$root/fuzz/$name.dict")
   "$build/fuzz/$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     -artifact_prefix="$build/artifacts/$name-" "${options[@]}" \
     "$build/corpus/$name" "$root/fuzz/corpus/$name" >"$build/logs/$name.log" 2>&1 || status=$?
