@@ -15,9 +15,14 @@ static const uint16_t device_addresses[] = {CRT_PARAMETER, CRT_COMMAND, DMA_CH2_
 // Signed sizes well past both ends of the valid ranges.
 static int fuzz_size(fuzz_input &in) { return int(int16_t(fuzz_word(in))) % 400; }
 
+// Drawing a whole frame costs far more than any setter; a few per input reach
+// every drawing path without starving the rest.
+constexpr int MAX_DRAWS_PER_INPUT = 4;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_start_machine();
     fuzz_input in{data, size, 0};
+    int draws = 0;
     while (fuzz_more(in)) {
         switch (fuzz_byte(in) % 12) {
         case 0: {
@@ -41,11 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             bus_write_byte(address, fuzz_byte(in));
             break;
         }
-        case 5: screen_draw_cells(); break;
+        case 5:
+            if (draws++ < MAX_DRAWS_PER_INPUT) screen_draw_cells();
+            break;
         case 6: screen_blink_cursor(fuzz_long(in)); break;
         case 7: screen_invalidate(); break;
         case 8: console_visible = !console_visible; break;
-        case 9: present_frame(); break;
+        case 9:
+            if (draws++ < MAX_DRAWS_PER_INPUT) present_frame();
+            break;
         case 10: console_set_alpha(fuzz_size(in)); break;
         case 11:
             // Reopening the mode is slow even on the dummy driver; keep it rare.

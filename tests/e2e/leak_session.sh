@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A scripted session of the real program in a real X window: start with a program,
+# console commands (ls, load, disasm, memory, alpha, tape, help, a bad command),
+# ten full-screen switches, the console shown and hidden, a block saved to tape by
+# the monitor's O directive, quit with F10. The program must end with status 0 and
+# the tape capture must hold the block. In a sanitizer build LeakSanitizer checks
+# the exit, so any leak that scripts/lsan.supp does not name fails the session.
+# Usage: leak_session.sh RADIOLA
+set -euo pipefail
+binary="$(realpath "$1")"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../scripts/x-session.sh"
+work="$(mktemp -d)"
+trap 'x_cleanup; rm -rf "$work"' EXIT
+
+fail() {
+  echo "leak session FAILED: $*"
+  echo "--- the program's error output:"
+  tail -80 "$work/stderr"
+  exit 1
+}
+
+# prog.rk: 1000h-10FFh holding 00h..FFh; the capture must carry those bytes.
+mkdir "$work/files"
+block="$work/block.bin"
+for i in $(seq 0 255); do printf "\\$(printf '%03o' "$i")"; done >"$block"
+{ printf '\xe6\x10\x00\x10\xff'; cat "$block"; } >"$work/files/prog.rk"
+ln -s "$binary" "$work/radiola"
+x_start
+x_run_program "$work" "$work/radiola" "$work/files/prog.rk" 2>"$work/stderr" || fail "no window"
+sleep 1
+
+console_line() {
+  xdotool type --delay 30 "$1"
+  x_keys Return
+}
+
+x_keys grave
+for line in "ls" "load prog.rk" "load missing.rk" "disasm 1000" "disasm 1000 -3" "memory 16" \
+  "memory 32" "alpha 200" "alpha 128" "tape" "?" "? disasm" "nonsense"; do
+  console_line "$line"
+done
+x_keys l Tab Up Down BackSpace BackSpace grave
+
+for i in $(seq 1 10); do
+  x_keys alt+Return
+  sleep 0.3
+done
+x_keys grave
+sleep 0.3
+x_keys grave
+sleep 0.5
+
+# Return, and the alt+Return presses above, reached the monitor too; start afresh.
+x_keys F11
+sleep 1
+xdotool type --delay 80 "o1000,10ff"
+x_keys Return
+capture=""
+for i in $(seq 1 50); do
+  capture="$(ls "$work"/tape-*.tap 2>/dev/null | head -1 || true)"
+  [ -n "$capture" ] && break
+  sleep 0.2
+done
+[ -n "$capture" ] || fail "no tape capture was written"
+# 256 leader bytes, the sync byte and the four address bytes come before the block.
+cmp -s -i 261:0 -n 256 "$capture" "$block" || fail "the capture does not hold the block: $(od -A x -t x1 "$capture" | head -5)"
+
+kill -0 "$program_pid" 2>/dev/null || fail "the program died"
+x_keys F10
+x_wait_exit 30 || fail "F10 did not end the program"
+[ "$program_status" -eq 0 ] || fail "the program ended with status $program_status"
+grep -q "Sanitizer" "$work/stderr" && fail "a sanitizer reported"
+echo "leak session: passed"
