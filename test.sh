@@ -17,3 +17,6 @@ cmake --build "$root/build-sanitize" -j"$(nproc)"
   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
   ctest --output-on-failure -j"$(nproc)")
+
+# Every fuzz target for a bounded time (scripts/fuzz.sh SECONDS to fuzz longer).
+"$root/scripts/fuzz.sh" 30

@@ -3,7 +3,9 @@
 #include "console/command_handlers.h"
 #include <dirent.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 #include "console/console.h"
 #include "console/console_render.h"
 #include "console/cp866.h"
@@ -34,6 +36,26 @@ int previous_instruction(int address) {
     for (int p = address - MAX_BACK_STEP; p < address - 1; ++p)
         if (p + instruction_length(p & ADDRESS_MASK) >= address) return p;
     return address - 1;
+}
+
+// Each back step depends on the address alone, so within 65536 steps the walk meets
+// an address again and from there goes round a cycle; whole laps of it change
+// nothing. A count of millions (up to 80000000h) thus costs at most two laps.
+int step_back(int address, uint32_t steps) {
+    constexpr uint32_t NOT_REACHED = UINT32_MAX;
+    std::vector<uint32_t> reached_at(ADDRESS_MASK + 1, NOT_REACHED);
+    address &= ADDRESS_MASK;
+    bool lapped = false;
+    for (uint32_t step = 0; step < steps; ++step) {
+        if (!lapped && reached_at[address] != NOT_REACHED) {
+            steps = step + (steps - step) % (step - reached_at[address]);
+            lapped = true;
+            if (step == steps) break;
+        }
+        reached_at[address] = step;
+        address = previous_instruction(address) & ADDRESS_MASK;
+    }
+    return address;
 }
 
 std::vector<std::string> directory_names(const std::string &prefix) {
@@ -82,8 +104,9 @@ void command_disasm(const console_args &args) {
     if (args.size() >= 1) parse_hex(args[0], disasm_address);
     if (args.size() >= 2) parse_hex(args[1], count);
     if (count < 0) {
-        for (int step = 0; step < -count; ++step) disasm_address = previous_instruction(disasm_address);
-        count = -count;
+        const uint32_t steps = 0u - uint32_t(count);  // also right for the most negative count
+        disasm_address = step_back(disasm_address, steps);
+        count = int(std::min<uint32_t>(steps, uint32_t(console_rows)));
     }
     // One listing never scrolls more than a screenful.
     count = std::min(count, console_rows);

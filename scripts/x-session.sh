@@ -4,10 +4,13 @@
 #   x_window                      the program's window, found by its caption
 #   x_caption                     the window caption
 #   x_keys KEY...                 real key presses (XTEST) into the program's window
+#   x_press_slowly KEY...         each key held for 150 ms, for the machine's keyboard
+#                                 routine, which polls and debounces in its own time
 #   x_wait_exit SECONDS           waits for the program to end; sets program_status
 # Each end-to-end script sources it once.
 
 x_server_pid=""
+x_server_log=""
 program_pid=""
 program_status=""
 window=""
@@ -21,6 +24,7 @@ x_cleanup() {
     kill "$x_server_pid" 2>/dev/null || true
     wait "$x_server_pid" 2>/dev/null || true
   fi
+  [ -n "$x_server_log" ] && rm -f "$x_server_log"
 }
 trap x_cleanup EXIT
 
@@ -28,8 +32,10 @@ x_start() {
   local fifo display
   fifo="$(mktemp -u)"
   mkfifo "$fifo"
-  # -displayfd lets the server pick a display number that nobody else uses.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  # -displayfd lets the server pick a display number that nobody else uses; -noreset
+  # keeps it from restarting (and refusing connections) when its last client leaves.
+  x_server_log="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" 2>"$x_server_log" &
   x_server_pid=$!
   read -r -t 20 display <"$fifo" || { echo "Xvfb did not start"; rm -f "$fifo"; return 1; }
   rm -f "$fifo"
@@ -61,7 +67,12 @@ x_run_program() {
   for tries in $(seq 1 300); do
     window="$(x_window)"
     [ -n "$window" ] && break
-    kill -0 "$program_pid" 2>/dev/null || { echo "the program ended during start-up"; return 1; }
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+      echo "the program ended during start-up (DISPLAY $DISPLAY)"
+      kill -0 "$x_server_pid" 2>/dev/null || echo "the X server has gone"
+      tail -20 "$x_server_log"
+      return 1
+    fi
     sleep 0.1
   done
   [ -n "$window" ] || { echo "no program window appeared"; return 1; }
@@ -75,6 +86,19 @@ x_keys() {
   [ -n "$current" ] && window="$current"
   xdotool windowfocus "$window" 2>/dev/null || true
   xdotool key --delay 60 "$@"
+}
+
+x_press_slowly() {
+  local key current
+  current="$(x_window)"
+  [ -n "$current" ] && window="$current"
+  xdotool windowfocus "$window" 2>/dev/null || true
+  for key in "$@"; do
+    xdotool keydown "$key"
+    sleep 0.15
+    xdotool keyup "$key"
+    sleep 0.15
+  done
 }
 
 x_wait_exit() {

@@ -211,6 +211,29 @@ TEST_F(ConsoleCommands, DisasmShowsTheDisassemblerLines) {
     EXPECT_EQ(disasm_address, 0xF803);
 }
 
+// The back step one instruction at a time, as the listing defines it.
+int stepped_back(int address, long steps) {
+    for (long i = 0; i < steps; ++i) {
+        int p = address - 3;
+        while (p < address - 1 && p + instruction_length(p & 0xFFFF) < address) ++p;
+        address = p & 0xFFFF;
+    }
+    return address;
+}
+
+// Counts far beyond the 64 KB address space: the listing must end where stepping
+// one at a time ends, at once, and even the most negative count is a plain count.
+TEST_F(ConsoleCommands, DisasmHugeBackwardCountsEndPromptly) {
+    for (int i = 0; i < 0x10000; ++i) ram[i] = uint8_t(i * 37 >> 3);  // mixed lengths
+    console_execute("disasm 4000 -30001");  // 196609 steps, three laps of memory
+    EXPECT_EQ(disasm_address, address_after(stepped_back(0x4000, 0x30001), 24));
+    EXPECT_EQ(console_row, 23);
+    console_execute("disasm 4000 80000000");
+    EXPECT_EQ(console_row, 23);
+    console_execute("disasm 4000 -7FFFFFFF");
+    EXPECT_EQ(console_row, 23);
+}
+
 // --- ls and load ---
 
 // A scratch files_directory holding empty entries of the given names.

@@ -26,6 +26,8 @@ block="$work/block.bin"
 for i in $(seq 0 255); do printf "\\$(printf '%03o' "$i")"; done >"$block"
 { printf '\xe6\x10\x00\x10\xff'; cat "$block"; } >"$work/files/prog.rk"
 ln -s "$binary" "$work/radiola"
+# Whole stacks in a leak report, through the libraries' frames.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 x_start
 x_run_program "$work" "$work/radiola" "$work/files/prog.rk" 2>"$work/stderr" || fail "no window"
 sleep 1
@@ -54,8 +56,7 @@ sleep 0.5
 # Return, and the alt+Return presses above, reached the monitor too; start afresh.
 x_keys F11
 sleep 1
-xdotool type --delay 80 "o1000,10ff"
-x_keys Return
+x_press_slowly o 1 0 0 0 comma 1 0 f f Return
 capture=""
 for i in $(seq 1 50); do
   capture="$(ls "$work"/tape-*.tap 2>/dev/null | head -1 || true)"

@@ -17,12 +17,19 @@ work="$(mktemp -d)"
 trap 'x_cleanup; rm -rf "$work"' EXIT
 echo "soak: $seconds s, seed $seed"
 
+fail() {
+  echo "soak FAILED after $SECONDS s (seed $seed): $*"
+  echo "--- the program's error output:"
+  tail -50 "$work/stderr"
+  exit 1
+}
+
 # The program looks for its files directory beside the executable it was started as.
 mkdir "$work/files"
 printf '\xe6\x10\x00\x10\x03\x3e\x41\xc9\x00' >"$work/files/prog.rk"
 ln -s "$binary" "$work/radiola"
 x_start
-x_run_program "$work" "$work/radiola" "$work/files/prog.rk" 2>"$work/stderr"
+x_run_program "$work" "$work/radiola" "$work/files/prog.rk" 2>"$work/stderr" || fail "no window"
 
 machine_keys=(a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9
   comma period minus slash semicolon apostrophe bracketleft bracketright backslash equal
@@ -61,13 +68,6 @@ random_action() {
 }
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$program_pid/status"; }
-
-fail() {
-  echo "soak FAILED after $SECONDS s (seed $seed): $*"
-  echo "--- the program's error output:"
-  tail -50 "$work/stderr"
-  exit 1
-}
 
 check_memory=1
 x_is_sanitized "$binary" && check_memory=0
