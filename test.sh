@@ -8,8 +8,9 @@ cmake --build "$root/build" -j"$(nproc)"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (with
-# LeakSanitizer); the first report of any of them fails its test.
-cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# LeakSanitizer); the first report of any of them fails its test. Unoptimised, as
+# GCC warns falsely about library code once it optimises instrumented code.
+cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
   -DRADIOLA_SANITIZE=ON -DRADIOLA_BENCH=OFF >/dev/null
 cmake --build "$root/build-sanitize" -j"$(nproc)"
 (cd "$root/build-sanitize" &&

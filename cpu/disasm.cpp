@@ -120,7 +120,6 @@ const struct { uint8_t flag, value; } conditions[8] = {
 
 constexpr char ARROW_UP = 0x18;    // the target lies below the instruction
 constexpr char ARROW_DOWN = 0x19;  // the target lies at or after it
-constexpr int BYTES_COLUMN = 6;
 constexpr int MNEMONIC_COLUMN = 13;
 constexpr int LINE_SIZE = 32;
 
