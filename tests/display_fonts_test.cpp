@@ -140,3 +140,120 @@ TEST(CursorSurface, RowZeroLitRowOneDarkInEveryFormat) {
     }
     open_test_window();
 }
+
+// --- font bitmaps on disk that are odd or broken ---
+
+namespace {
+
+void put_le(std::string &out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char(value >> (8 * i));
+}
+
+// Pixel (x, y) of the test bitmaps: lit in a pattern no row or column repeats.
+bool bitmap_lit(int x, int y) { return (x * 7 + y * 3) % 5 == 0; }
+
+// A BI_RGB bitmap file, bottom row first, of the given depth: 1 and 8 bits through
+// a palette whose entry 0 is black, 16 bits as 5-5-5, 24 and 32 bits as B, G, R(, X).
+// Lit pixels are a dim colour, so that any non-black colour must come out lit.
+std::string bmp_file(int width, int height, int depth) {
+    const int palette = depth <= 8 ? 2 : 0;
+    const int row_bytes = (width * depth + 31) / 32 * 4;
+    std::string pixels;
+    for (int y = height - 1; y >= 0; --y) {
+        std::string row(size_t(row_bytes), '\0');
+        for (int x = 0; x < width; ++x) {
+            if (!bitmap_lit(x, y)) continue;
+            switch (depth) {
+            case 1: row[size_t(x / 8)] = char(row[size_t(x / 8)] | 0x80 >> (x % 8)); break;
+            case 8: row[size_t(x)] = 1; break;
+            case 16: row[size_t(2 * x)] = 0x01; break;  // blue 1 of 31
+            case 24: row[size_t(3 * x) + 2] = 0x10; break;
+            case 32: row[size_t(4 * x) + 1] = 0x10; break;
+            }
+        }
+        pixels += row;
+    }
+    std::string file = "BM";
+    const uint32_t offset = 14 + 40 + 4 * palette;
+    put_le(file, offset + uint32_t(pixels.size()), 4);
+    put_le(file, 0, 4);
+    put_le(file, offset, 4);
+    put_le(file, 40, 4);
+    put_le(file, uint32_t(width), 4);
+    put_le(file, uint32_t(height), 4);
+    put_le(file, 1, 2);
+    put_le(file, uint32_t(depth), 2);
+    put_le(file, 0, 4);  // BI_RGB
+    put_le(file, uint32_t(pixels.size()), 4);
+    put_le(file, 2835, 4);
+    put_le(file, 2835, 4);
+    put_le(file, uint32_t(palette), 4);
+    put_le(file, 0, 4);
+    if (palette) file += std::string("\0\0\0\0\x20\x00\x60\x00", 8);  // black, then a dim red
+    return file + pixels;
+}
+
+void write_bytes(const char *name, const std::string &bytes) {
+    FILE *file = std::fopen(name, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// Both fonts that may come from disk, each with what its glyphs look like.
+struct font_on_disk {
+    const char *file_name;
+    void (*load)();
+    SDL_Surface *const *surface;
+    int builtin_height;
+    uint32_t lit;
+};
+
+const font_on_disk fonts_on_disk[] = {
+    {"rk_font.bmp", load_screen_font, &screen_font, 8 * 256, GREY},
+    {"console_font.bmp", console_load_font, &console_glyphs, 16 * 256, 0x00FF00},
+};
+
+}  // namespace
+
+// Every depth a bitmap may have loads as it is, narrow or short ones included, with
+// each non-black pixel lit; what is not a whole bitmap gives way to the built-in font.
+TEST_F(DisplayTest, FontBitmapsOfEveryDepthAndBrokenOnesGiveAFont) {
+    const std::string good = bmp_file(8, 2048, 24);
+    struct {
+        const char *what;
+        std::string bytes;  // empty: no file at all
+        int width, height;  // of the loaded font; 0: the built-in one
+    } cases[] = {
+        {"1 bit", bmp_file(8, 2048, 1), 8, 2048},
+        {"8 bits", bmp_file(8, 4096, 8), 8, 4096},
+        {"16 bits", bmp_file(8, 2048, 16), 8, 2048},
+        {"24 bits", good, 8, 2048},
+        {"32 bits", bmp_file(8, 2048, 32), 8, 2048},
+        {"narrower than 8 pixels", bmp_file(5, 2048, 24), 5, 2048},
+        {"shorter than the glyph table", bmp_file(8, 100, 8), 8, 100},
+        {"missing", "", 0, 0},
+        {"truncated in the pixels", good.substr(0, good.size() / 2), 0, 0},
+        {"truncated in the header", good.substr(0, 30), 0, 0},
+        {"not a bitmap", std::string(4096, 'x'), 0, 0},
+    };
+    for (const font_on_disk &font : fonts_on_disk) {
+        for (const auto &c : cases) {
+            std::remove(font.file_name);
+            if (!c.bytes.empty()) write_bytes(font.file_name, c.bytes);
+            font.load();
+            std::remove(font.file_name);
+            SDL_Surface *loaded = *font.surface;
+            ASSERT_NE(loaded, nullptr) << font.file_name << ", " << c.what;
+            EXPECT_EQ(loaded->w, c.width ? c.width : 8) << font.file_name << ", " << c.what;
+            EXPECT_EQ(loaded->h, c.height ? c.height : font.builtin_height) << font.file_name << ", " << c.what;
+            if (c.width == 0) continue;
+            int wrong = 0;
+            for (int y = 0; y < loaded->h; ++y)
+                for (int x = 0; x < loaded->w; ++x)
+                    wrong += rgb_at(loaded, x, y) != (bitmap_lit(x, y) ? font.lit : BLACK);
+            EXPECT_EQ(wrong, 0) << font.file_name << ", " << c.what;
+        }
+    }
+    install_test_font();  // for the tests that follow
+}

@@ -70,11 +70,14 @@ TEST_F(Monitor, ImagesOfOtherLengthsEndAtTheTop) {
         int first;  // where the placed image starts; the built-in one when refused
         bool from_disk;
     } cases[] = {
+        {1, 0xFFFF, true},
         {1024, 0xFC00, true},
+        {2049, 0xF7FF, true},
         {4096, 0xF000, true},
         {65536, 0x0000, true},
         {0, 0xF800, false},
         {65537, 0xF800, false},  // cannot fit: refused like an empty file
+        {70000, 0xF800, false},
     };
     for (auto c : cases) {
         memset(ram, 0xAA, sizeof ram);
