@@ -2,7 +2,7 @@
 // frame is never more than one instruction late; nothing is batched.
 #include <cstdio>
 #include "app/shell.h"
-#include "cpu/cpu.h"
+#include "cpu/cpu_core.h"
 #include "display/frame.h"
 #include "display/screen.h"
 #include "machine/bus.h"
@@ -62,9 +62,7 @@ bool run_loop_pass(run_loop_state &state) {
         reset_requested = 0;
         machine_reset();
     }
-    const uint16_t pc = cpu.PC;
-    cpu.PC = uint16_t(pc + 1);
-    execute_instruction(bus_read_byte(pc));
+    cpu_step();
     if (tape_auto) tape_poll();
     return true;
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cpu/cpu.h"
+#include "cpu/cpu_core.h"
 #include "machine/bus.h"
 
 namespace {
@@ -110,11 +110,7 @@ void BM_cpu_work_mix(benchmark::State &state) {
     int64_t cycles = 0;
     for (auto _ : state) {
         cpu.cycles = 0;
-        for (int i = 0; i < batch; i++) {
-            uint16_t pc = cpu.PC;
-            cpu.PC = uint16_t(pc + 1);
-            execute_instruction(bus_read_byte(pc));
-        }
+        for (int i = 0; i < batch; i++) cpu_step();
         instructions += batch;
         cycles += cpu.cycles;
     }

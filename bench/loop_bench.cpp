@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include "SDL.h"
 #include "app/shell.h"
-#include "cpu/cpu.h"
+#include "cpu/cpu_core.h"
 #include "display/video.h"
 #include "machine/bus.h"
 #include "machine/keyboard.h"
@@ -45,9 +45,7 @@ void BM_ticks_poll_and_instruction(benchmark::State &state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(SDL_GetTicks());
         while (SDL_PollEvent(&event)) benchmark::DoNotOptimize(event);
-        const uint16_t pc = cpu.PC;
-        cpu.PC = uint16_t(pc + 1);
-        execute_instruction(bus_read_byte(pc));
+        cpu_step();
     }
 }
 BENCHMARK(BM_ticks_poll_and_instruction);

@@ -39,6 +39,9 @@ extern cpu_state cpu;
 // past the opcode. Operands are fetched through the bus; cycles are added.
 void execute_instruction(uint8_t opcode);
 
+// cpu_step(), one whole instruction from the fetch of its opcode on, is inline in
+// cpu/cpu_core.h.
+
 // Start-up state: F keeps only bit 1, cycles = 0, PC = 0; the rest is untouched.
 void cpu_init();
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "cpu/cpu.h"
+#include "cpu/cpu_core.h"
 #include "machine/bus.h"
 
 namespace {
@@ -411,6 +411,43 @@ TEST_F(Cpu, InitAndReset) {
     cpu_reset();
     EXPECT_EQ(cpu.PC, 0);
     EXPECT_EQ(cpu.cycles, 7);
+}
+
+// cpu_step is the run loop's fetch and execute in one piece; for every opcode, at
+// an ordinary address, across the top of memory and fetched from a device, it
+// must leave registers, cycles and memory exactly as the two steps do.
+TEST_F(Cpu, StepMatchesFetchThenExecute) {
+    constexpr uint16_t CRT_STATUS = 0xC001;  // fetches as FFh
+    for (uint16_t at : {code_at, uint16_t(0xFFFF), CRT_STATUS})
+        for (int opcode = 0; opcode < 256; ++opcode) {
+            if (at == CRT_STATUS && opcode != 0xFF) continue;
+            std::vector<cpu_state> results;
+            std::vector<std::vector<uint8_t>> memories;
+            for (bool stepped : {false, true}) {
+                SetUp();
+                ram[at] = uint8_t(opcode);
+                load(uint16_t(at + 1), {0x78, 0x56});
+                load(0x3456, {0x9A});
+                load(0x4000, {0x21, 0x43});
+                cpu.PSW = 0x3C01, cpu.BC = 0x1234, cpu.DE = 0x2345, cpu.HL = 0x3456;
+                cpu.cycles = 100, cpu.PC = at;
+                if (stepped) cpu_step();
+                else step();
+                results.push_back(cpu);
+                memories.emplace_back(ram, ram + sizeof ram);
+            }
+            const cpu_state &want = results[0], &got = results[1];
+            SCOPED_TRACE(testing::Message() << "opcode " << std::hex << opcode << " at " << at);
+            EXPECT_EQ(got.cycles, want.cycles);
+            EXPECT_EQ(got.PSW, want.PSW);
+            EXPECT_EQ(got.BC, want.BC);
+            EXPECT_EQ(got.DE, want.DE);
+            EXPECT_EQ(got.HL, want.HL);
+            EXPECT_EQ(got.SP, want.SP);
+            EXPECT_EQ(got.PC, want.PC);
+            EXPECT_EQ(got.interrupts_enabled, want.interrupts_enabled);
+            EXPECT_TRUE(memories[0] == memories[1]);
+        }
 }
 
 }  // namespace
