@@ -362,4 +362,47 @@ TEST_F(ConsoleFiles, LoadWithoutANameDoesNothing) {
     EXPECT_EQ(console_column, 0);
 }
 
+// A files directory that cannot be listed or read from, even by root: a regular
+// file, a path through one, a directory that is gone.
+TEST_F(ConsoleFiles, UnreadableDirectoriesListNothingAndLoadsFail) {
+    std::ofstream(directory / "plain").put('x');
+    const std::string cases[] = {(directory / "plain").string(), (directory / "plain" / "files").string(),
+                                 (directory / "gone").string()};
+    for (const std::string &dir : cases) {
+        files_directory = dir;
+        reset_console_grid();
+        console_execute("ls");
+        EXPECT_EQ(console_row, 0) << dir;
+        EXPECT_EQ(console_column, 0) << dir;
+        console_execute("load prog.rk");
+        EXPECT_EQ(console_row_trimmed(0) + console_row_trimmed(1) + console_row_trimmed(2),
+                  std::string(cp866("Невозможно загрузить файл '")) + dir + "/prog.rk'")
+            << dir;
+    }
+}
+
+// Long, non-ASCII and printf-like names are listed and loaded byte for byte.
+TEST_F(ConsoleFiles, AwkwardNamesAreListedAndLoadedAsTheyAre) {
+    const std::string cases[] = {std::string(120, 'L') + ".rk", "\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB3.rk",
+                                 "100%s%n.rk", "\xFF\x80name.rk"};
+    for (const std::string &name : cases) {
+        fs::remove_all(directory);
+        fs::create_directory(directory);
+        std::ofstream(directory / name, std::ios::binary) << std::string("\x12\x34\x12\x34\x5A", 5);
+        reset_console_grid();
+        console_execute("ls");
+        std::string listed;
+        for (int row = 0; row < console_row; ++row) listed += console_row_text(row);
+        EXPECT_EQ(listed.substr(0, listed.find_last_not_of(' ') + 1), name);
+
+        ram[0x1234] = 0;
+        reset_console_grid();
+        console_execute("load " + name);
+        EXPECT_EQ(ram[0x1234], 0x5A) << name;
+        const std::string shown = console_row_text(0) + console_row_text(1) + console_row_text(2);
+        const std::string label = cp866("Файл           : ");
+        EXPECT_EQ(shown.substr(label.size(), name.size()), name);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The console line editor: typing, erasing, Return, completion and the history ring.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include "console/cp866.h"
 #include "console_support.h"
@@ -214,6 +215,39 @@ TEST(ConsoleComplete, MatchesWholeLineAsPrefixInTableOrder) {
     EXPECT_EQ(console_complete("Tape"), std::vector<std::string>{});
     EXPECT_EQ(console_complete("tape "), std::vector<std::string>{});
     EXPECT_EQ(console_complete("").size(), 9u);
+}
+
+// The grid's rows 0 .. last joined, without the blanks at the end.
+std::string grid_text(int last) {
+    std::string text;
+    for (int row = 0; row <= last; ++row) text += console_row_text(row);
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// Lines of 10,000 characters typed and run: the echo and the answer scroll past
+// whole, and the prompt, the cursor and the history come out as for a short line.
+TEST_F(ConsoleLineEditor, LinesOfTenThousandCharacters) {
+    const struct {
+        std::string line;
+        std::string output_ends;  // how the text above the new prompt ends
+    } cases[] = {
+        {std::string(10000, 'x'), std::string(40, 'x') + "\"?"},
+        {"load " + std::string(9995, 'n'), std::string(40, 'n') + "'"},
+        {"ls " + std::string(9997, 'n'), std::string(40, 'n')},
+        {std::string(10000, ' '), ""},  // only blanks: the first prompt has scrolled away
+    };
+    for (const auto &c : cases) {
+        reset_console_editor();
+        run(c.line);
+        const std::string above = grid_text(console_rows - 2);
+        const size_t tail = c.output_ends.empty() ? above.size() : std::min(above.size(), c.output_ends.size());
+        EXPECT_EQ(above.substr(above.size() - tail), c.output_ends) << c.line.substr(0, 8);
+        EXPECT_EQ(console_row_trimmed(console_rows - 1), ">") << c.line.substr(0, 8);
+        EXPECT_EQ(console_row, console_rows - 1);
+        EXPECT_EQ(console_column, 1);
+        EXPECT_EQ(console_history[0], c.line);
+        EXPECT_EQ(console_line, "");
+    }
 }
 
 }  // namespace

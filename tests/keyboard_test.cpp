@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 #include "machine/bus.h"
 #include "machine/keyboard.h"
@@ -109,6 +111,32 @@ TEST_F(Keyboard, ReleaseLetsGoWhateverTheModifiers) {
     keyboard_event(true, SDLK_1);
     keyboard_event(false, SDLK_1);
     EXPECT_TRUE(all_up());
+}
+
+// Every host key held under every modifier state, repeated by the host, then let go
+// under another state: the repeats change nothing and the release leaves no key or
+// line down.
+TEST_F(Keyboard, EveryKeyHeldWithRepeatComesUpClean) {
+    const int states[] = {KMOD_NONE, KMOD_LSHIFT, KMOD_RSHIFT, KMOD_CAPS, KMOD_CAPS | KMOD_LSHIFT,
+                          KMOD_LCTRL, KMOD_RALT, KMOD_NUM, KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT | KMOD_CAPS};
+    int stuck = 0, repeat_changed = 0;
+    std::string first_stuck;
+    for (int held : states) {
+        for (int sym = 0; sym < SDLK_LAST; ++sym) {
+            keyboard_reset();
+            SDL_SetModState(SDLMod(held));
+            keyboard_event(true, SDLKey(sym));
+            const keyboard_matrix_state once = keyboard_matrix;
+            for (int repeat = 0; repeat < 3; ++repeat) keyboard_event(true, SDLKey(sym));
+            repeat_changed += memcmp(&once, &keyboard_matrix, sizeof once) != 0;
+            SDL_SetModState(SDLMod(held ^ (KMOD_LSHIFT | KMOD_CAPS)));
+            keyboard_event(false, SDLKey(sym));
+            if (!all_up() && stuck++ == 0)
+                first_stuck = "key " + std::to_string(sym) + " held with modifiers " + std::to_string(held);
+        }
+    }
+    EXPECT_EQ(stuck, 0) << "first: " << first_stuck;
+    EXPECT_EQ(repeat_changed, 0);
 }
 
 TEST_F(Keyboard, ReleaseLetsGoOnlyThatKey) {
