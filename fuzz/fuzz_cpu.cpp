@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "cpu/cpu.h"
+#include "cpu/cpu_core.h"
 #include "fuzz/fuzz_common.h"
 #include "machine/bus.h"
 #include "tape/tape.h"
@@ -34,9 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tape_auto = false;
     tape_recording = true;
     for (int i = 0; i < INSTRUCTIONS_PER_INPUT; i++) {
-        uint16_t pc = cpu.PC;
-        cpu.PC = uint16_t(pc + 1);
-        execute_instruction(bus_read_byte(pc));
+        cpu_step();
     }
     tape_buffer.clear();
     tape_recording = false;

@@ -4,6 +4,7 @@
 #include "SDL.h"
 #include "app/shell.h"
 #include "cpu/cpu.h"
+#include "cpu/cpu_core.h"
 #include "fuzz/fuzz_common.h"
 #include "machine/bus.h"
 #include "machine/monitor.h"
@@ -17,9 +18,7 @@ static void run_instructions(int count) {
             reset_requested = 0;
             machine_reset();
         }
-        uint16_t pc = cpu.PC;
-        cpu.PC = uint16_t(pc + 1);
-        execute_instruction(bus_read_byte(pc));
+        cpu_step();
         if (tape_auto) tape_poll();
     }
 }
