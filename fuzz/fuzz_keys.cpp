@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         SDL_Event event{};
         event.type = kind & 1 ? SDL_KEYUP : SDL_KEYDOWN;
         event.key.state = kind & 1 ? SDL_RELEASED : SDL_PRESSED;
-        event.key.keysym.sym = SDLKey(fuzz_word(in) % SDLK_LAST);
+        event.key.keysym.sym = SDLKey(fuzz_word(in) % SDLK_LAST);  // SDL sends none past it
         event.key.keysym.mod = SDLMod(fuzz_word(in));
         event.key.keysym.unicode = fuzz_word(in);
         // F10 ends the program, after which nothing may run; quitting is the end-to-end
