@@ -69,6 +69,7 @@ TEST_F(ProgramLoader, LoadsTheBlockAndReportsIt) {
         {header(0, 0xFF) + pattern(256), 0x0000, pattern(256), "0000", "00FF"},
         {"\xE6"s + header(0x2000, 0x2002) + "abc\xE6\x12\x34", 0x2000, "abc", "2000", "2002"},
         {header(0xF800, 0xFFFF) + pattern(2048), 0xF800, pattern(2048), "F800", "FFFF"},
+        {"\xE6"s + header(0xFFFF, 0xFFFF) + "\x77", 0xFFFF, "\x77", "FFFF", "FFFF"},
         {header(0xC000, 0xE008) + pattern(0x2009), 0xC000, pattern(0x2009), "C000", "E008"},
         {header(0x0000, 0xFFFF) + pattern(65536), 0x0000, pattern(65536), "0000", "FFFF"},
     };
@@ -96,6 +97,9 @@ TEST_F(ProgramLoader, RefusesBadFilesWithoutTouchingMemory) {
         {"", "Невозможно загрузить файл 'prog.rk'\n"},
         {header(0, 0xFF) + pattern(255), "Неверная длина файла: 00000100\n"},
         {header(0x2000, 0x1FFF) + pattern(10), "Неверный конечный адрес: 00001FFF\n"},
+        {"\xE6"s + header(0, 0xFF) + pattern(255), "Неверная длина файла: 00000100\n"},
+        {"\xE6"s + header(0xFFFF, 0x0000), "Неверный конечный адрес: 00000000\n"},
+        {header(0xFFFF, 0xFFFF), "Неверная длина файла: 00000001\n"},
         // A start address E6xxh without a sync byte loses its high byte to it.
         {"\xE6\x20\xE6\x20\x77"s, "Неверный конечный адрес: 00002077\n"},
         {"\xE6\x00\x01\x00"s, "Неверный заголовок файла: 00000003\n"},
