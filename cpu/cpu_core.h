@@ -45,6 +45,12 @@ constexpr std::array<uint8_t, 256> make_parity_table() {
 }
 inline constexpr std::array<uint8_t, 256> parity_table = make_parity_table();
 
+// Carry (addition) and borrow (subtraction) out of bit 3, indexed by bit 3 of A,
+// of the operand and of the result (see half_index). The result already holds the
+// carry or borrow in, so one lookup covers ADC and SBB as well.
+inline constexpr uint8_t add_half_carry_table[8] = {0, 0, 1, 0, 1, 0, 1, 1};
+inline constexpr uint8_t sub_half_carry_table[8] = {0, 1, 1, 1, 0, 0, 0, 1};
+
 // S, Z and P of every result byte, so that the common flags are one lookup.
 constexpr std::array<uint8_t, 256> make_sign_zero_parity_table() {
     std::array<uint8_t, 256> table{};
@@ -62,11 +68,9 @@ inline constexpr uint8_t daa_subtract_correction[4] = {0x00, 0xFA, 0xA0, 0x9A};
 constexpr uint8_t FLAG_UNUSED = 0x28;
 constexpr int AC_SHIFT = 4;
 
-// AC: the carry (addition) or borrow (subtraction) out of bit 3. Bit 4 of
-// a ^ operand ^ result is what came into bit 4 from below, either way; the result
-// already holds the carry or borrow in, so this covers ADC and SBB as well. Kept
-// to a few operations because every flag result waits on it.
-inline unsigned half_carry(unsigned a, unsigned operand, unsigned result) { return (a ^ operand ^ result) & FLAG_AC; }
+inline unsigned half_index(unsigned a, unsigned operand, unsigned result) {
+    return ((a >> 1) & 4) | ((operand >> 2) & 2) | ((result >> 3) & 1);
+}
 
 // Each instruction gets the address after its opcode in a register and reads
 // its operands from there, with cpu.PC already moved past them: a store to PC
@@ -116,7 +120,7 @@ inline uint8_t add(uint8_t value, unsigned carry) {
     unsigned sum = a + value + carry;
     uint8_t result = uint8_t(sum);
     cpu.F = uint8_t((cpu.F & FLAG_UNUSED) | sign_zero_parity_table[result] |
-                    half_carry(a, value, result) | (sum >> 8));
+                    add_half_carry_table[half_index(a, value, result)] << AC_SHIFT | (sum >> 8));
     return result;
 }
 
@@ -126,7 +130,7 @@ inline uint8_t subtract(uint8_t value, unsigned borrow) {
     unsigned difference = a - value - borrow;
     uint8_t result = uint8_t(difference);
     cpu.F = uint8_t((cpu.F & FLAG_UNUSED) | sign_zero_parity_table[result] |
-                    half_carry(a, value, result) | FLAG_N |
+                    sub_half_carry_table[half_index(a, value, result)] << AC_SHIFT | FLAG_N |
                     ((difference >> 8) & FLAG_CY));
     return result;
 }
@@ -150,14 +154,14 @@ inline void or_a(uint8_t value) {
 inline uint8_t increment(uint8_t value) {
     uint8_t result = uint8_t(value + 1);
     cpu.F = uint8_t((cpu.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
-                    half_carry(value, 1, result));
+                    add_half_carry_table[half_index(value, 1, result)] << AC_SHIFT);
     return result;
 }
 
 inline uint8_t decrement(uint8_t value) {
     uint8_t result = uint8_t(value - 1);
     cpu.F = uint8_t((cpu.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
-                    half_carry(value, 1, result) | FLAG_N);
+                    sub_half_carry_table[half_index(value, 1, result)] << AC_SHIFT | FLAG_N);
     return result;
 }
 
@@ -182,7 +186,7 @@ inline void decimal_adjust() {
     uint8_t result = uint8_t(a + correction);
     cpu.A = result;
     cpu.F = uint8_t((cpu.F & (FLAG_UNUSED | FLAG_N)) | sign_zero_parity_table[result] |
-                    half_carry(a, correction, result) | carry);
+                    add_half_carry_table[half_index(a, correction, result)] << AC_SHIFT | carry);
 }
 
 inline void set_carry(unsigned bit) { cpu.F = uint8_t((cpu.F & ~FLAG_CY) | bit); }
