@@ -51,7 +51,8 @@ bool run_loop_pass(run_loop_state &state);
 // Passes until the user quits.
 void run_loop();
 
-// Leaving: a capture in progress that holds bytes is written out, not lost.
+// Leaving: captured bytes not yet written out (of a running or a paused
+// capture) go to their file, not lost.
 void finish_run();
 
 // Handles one host event; returns false when the program is to end.

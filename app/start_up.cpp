@@ -31,6 +31,8 @@ void start_up(int argc, char **argv) {
     console_start();
 }
 
+// A capture paused with the console's tape off still holds bytes the machine sent;
+// quitting writes them out like those of a running capture.
 void finish_run() {
-    if (tape_recording && !tape_buffer.empty()) tape_stop_recording();
+    if (!tape_buffer.empty()) tape_stop_recording();
 }

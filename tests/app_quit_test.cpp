@@ -6,7 +6,7 @@
 #include "storage/files.h"
 #include "tape/tape.h"
 
-TEST(FinishRun, WritesOutACaptureThatHoldsBytes) {
+TEST(FinishRun, WritesOutCapturedBytes) {
     struct {
         bool recording;
         std::vector<uint8_t> bytes;
@@ -14,7 +14,7 @@ TEST(FinishRun, WritesOutACaptureThatHoldsBytes) {
     } cases[] = {
         {true, {0xE6, 0x00, 0x12}, std::string("\xE6\x00\x12", 3)},
         {true, {}, ""},             // nothing captured: no empty file
-        {false, {0x55}, ""},        // no capture in progress
+        {false, {0x55}, "\x55"},    // paused with tape off: its bytes are kept too
     };
     for (const auto &c : cases) {
         std::remove("quit-test.tap");
@@ -23,7 +23,7 @@ TEST(FinishRun, WritesOutACaptureThatHoldsBytes) {
         tape_file_name = "quit-test.tap";
         finish_run();
         EXPECT_EQ(read_file("quit-test.tap"), c.file_after) << c.bytes.size() << " bytes, recording " << c.recording;
-        if (c.recording && !c.bytes.empty()) {
+        if (!c.bytes.empty()) {
             EXPECT_FALSE(tape_recording);
             EXPECT_TRUE(tape_buffer.empty());
         }
