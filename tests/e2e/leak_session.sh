@@ -2,8 +2,9 @@
 # A scripted session of the real program in a real X window: start with a program,
 # console commands (ls, load, disasm, memory, alpha, tape, help, a bad command),
 # ten full-screen switches, the console shown and hidden, a block saved to tape by
-# the monitor's O directive, quit with F10. The program must end with status 0 and
-# the tape capture must hold the block. In a sanitizer build LeakSanitizer checks
+# the monitor's O directive where the capture cannot be written and once more after
+# that, quit with F10. The program must end with status 0 and the capture must hold
+# both blocks. In a sanitizer build LeakSanitizer checks
 # the exit, so any leak that scripts/lsan.supp does not name fails the session.
 # Usage: leak_session.sh RADIOLA
 set -euo pipefail
@@ -53,19 +54,44 @@ sleep 0.3
 x_keys grave
 sleep 0.5
 
+# Capture names come from the local time. Directories of every name the next two
+# minutes could give make the first save impossible to write; the capture must be
+# kept and, once they are gone, written out with the second save after it.
+now="$(date +%s)"
+for t in $(seq $((now - 5)) $((now + 120))); do mkdir -p "$work/$(date -d "@$t" +tape-%Y.%m.%d-%H.%M.%S.tap)"; done
+
 # Return, and the alt+Return presses above, reached the monitor too; start afresh.
 x_keys F11
 sleep 1
-x_press_slowly o 1 0 0 0 comma 1 0 f f Return
+# The save takes about 3 s of machine time, and the recorder writes out after a
+# second of silence; the machine's speed, from the caption, scales the wait.
+save_block() {
+  local speed
+  speed="$(x_caption | sed -n 's/.*speed: *\([0-9]*\).*/\1/p')"
+  [ "${speed:-0}" -ge 5 ] || speed=5
+  x_press_slowly o 1 0 0 0 comma 1 0 f f Return
+  sleep $((400 / speed + 3))
+}
+save_block
+captures() { find "$work" -maxdepth 1 -name 'tape-*.tap' -type f; }
+[ -z "$(captures)" ] || fail "a capture was written where it could not be"
+kill -0 "$program_pid" 2>/dev/null || fail "the program died when a capture could not be written"
+find "$work" -maxdepth 1 -name 'tape-*.tap' -type d -exec rmdir {} +
+save_block
 capture=""
 for i in $(seq 1 50); do
-  capture="$(ls "$work"/tape-*.tap 2>/dev/null | head -1 || true)"
+  capture="$(captures | head -1)"
   [ -n "$capture" ] && break
   sleep 0.2
 done
 [ -n "$capture" ] || fail "no tape capture was written"
-# 256 leader bytes, the sync byte and the four address bytes come before the block.
-cmp -s -i 261:0 -n 256 "$capture" "$block" || fail "the capture does not hold the block: $(od -A x -t x1 "$capture" | head -5)"
+# Each record: 256 leader bytes, the sync byte and four address bytes, the block,
+# and five bytes after it (two zeros, the sync byte, the checksum).
+record=$((261 + 256 + 5))
+for first in 261 $((record + 261)); do
+  cmp -s -i "$first:0" -n 256 "$capture" "$block" ||
+    fail "the capture does not hold both blocks: $(stat -c %s "$capture") bytes, $(od -A x -t x1 "$capture" | sed -n '1,3p;/^000[23]/p' | head -12)"
+done
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program died"
 x_keys F10
