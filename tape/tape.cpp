@@ -58,10 +58,8 @@ std::string tape_name_for(const struct tm &local) {
 }
 
 void tape_output_bit(int level) {
-    if (tape_auto) {
-        if (!tape_recording) tape_start_recording();
-        else if (capture_finished()) cut_capture();
-    }
+    // A write can arrive before the run loop's poll notices a finished capture.
+    if (tape_auto) tape_poll();
     if (!tape_recording) return;
     if (!half_bit) {
         first_level = level;

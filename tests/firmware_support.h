@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "cpu/cpu.h"
+#include "cpu/cpu_core.h"
 #include "machine/bus.h"
 #include "machine/keyboard.h"
 #include "machine/monitor.h"
@@ -44,11 +44,7 @@ inline const std::string &image(const char *name) {
 }
 
 // One pass of the run loop's processor step.
-inline void step() {
-    uint16_t pc = cpu.PC;
-    cpu.PC = uint16_t(pc + 1);
-    execute_instruction(bus_read_byte(pc));
-}
+inline void step() { cpu_step(); }
 
 inline void run(long steps) {
     for (long i = 0; i < steps; i++) step();
