@@ -1,7 +1,7 @@
 #pragma once
 // The instruction switch of the 8080 core, in a header so that cpu_step compiles
-// into its caller: the run loop's pass, the benchmark. The parts that move words
-// through the bus are out of line in cpu/cpu.cpp; everything else is inline.
+// into its caller: the run loop's pass, the benchmark. Every helper is inlined
+// into the switch; a call per word move cost more than the registers it saved.
 #include <array>
 
 #include "cpu/cpu.h"
@@ -68,7 +68,7 @@ inline constexpr uint8_t daa_subtract_correction[4] = {0x00, 0xFA, 0xA0, 0x9A};
 constexpr uint8_t FLAG_UNUSED = 0x28;
 constexpr int AC_SHIFT = 4;
 
-inline unsigned half_index(unsigned a, unsigned operand, unsigned result) {
+[[gnu::always_inline]] inline unsigned half_index(unsigned a, unsigned operand, unsigned result) {
     return ((a >> 1) & 4) | ((operand >> 2) & 2) | ((result >> 3) & 1);
 }
 
@@ -77,45 +77,73 @@ inline unsigned half_index(unsigned a, unsigned operand, unsigned result) {
 // followed by a reload on every instruction would put the store-forwarding delay
 // on the path of every one. PC is stored before any bus access, so nothing has
 // to survive a device call in a register.
-inline uint8_t fetch_byte(uint16_t pc) {
+[[gnu::always_inline]] inline uint8_t fetch_byte(uint16_t pc) {
     cpu.PC = uint16_t(pc + 1);
     return bus_read_byte(pc);
 }
 
-// Everything that moves a word through the bus lives out of line and is reached
-// by a tail call. A word access holds values across its device calls, and if that
-// code sat in the switch, every instruction would pay for saving registers.
-uint16_t fetch_word(uint16_t pc);
-void load_immediate(uint16_t &pair, uint16_t pc);
-void push(uint16_t value);
-void pop(uint16_t &pair);
-void jump(uint16_t pc);
-void call(uint16_t pc);
-void return_taken();
-void call_taken(uint16_t pc);
-void restart(uint16_t target);
-void store_hl_direct(uint16_t pc);
-void load_hl_direct(uint16_t pc);
-void store_a_direct(uint16_t pc);
-void load_a_direct(uint16_t pc);
-void exchange_hl_with_top();
+// Operands and stack words. Every bus access of an instruction happens in the
+// order the 8080 makes it; PC and SP are stored before the access, so a device
+// call finds the register file as it stands.
+[[gnu::always_inline]] inline uint16_t fetch_word(uint16_t pc) {
+    cpu.PC = uint16_t(pc + 2);
+    return bus_read_word(pc);
+}
+
+[[gnu::always_inline]] inline void push(uint16_t value) {
+    cpu.SP -= 2;
+    bus_write_word(cpu.SP, value);
+}
+
+[[gnu::always_inline]] inline uint16_t pop() {
+    uint16_t value = bus_read_word(cpu.SP);
+    cpu.SP += 2;
+    return value;
+}
+
+[[gnu::always_inline]] inline void jump(uint16_t pc) { cpu.PC = bus_read_word(pc); }
+
+// The return address goes onto the stack before the target is read, so a stack
+// lying over the operand feeds the pushed bytes into the target.
+[[gnu::always_inline]] inline void call(uint16_t pc) {
+    push(uint16_t(pc + 2));
+    cpu.PC = bus_read_word(pc);
+}
+
+[[gnu::always_inline]] inline void restart(uint16_t target) {
+    push(cpu.PC);
+    cpu.PC = target;
+}
+
+[[gnu::always_inline]] inline void exchange_hl_with_top() {
+    uint16_t top = bus_read_word(cpu.SP);
+    bus_write_word(cpu.SP, cpu.HL);
+    cpu.HL = top;
+}
 
 // A jump or call that is not taken skips its operand without reading it.
-inline void jump_if(uint16_t pc, bool taken) {
+[[gnu::always_inline]] inline void jump_if(uint16_t pc, bool taken) {
     if (taken) jump(pc);
     else cpu.PC = uint16_t(pc + 2);
 }
 
-inline void call_if(uint16_t pc, bool taken) {
-    if (taken) call_taken(pc);
-    else cpu.PC = uint16_t(pc + 2);
+[[gnu::always_inline]] inline void call_if(uint16_t pc, bool taken) {
+    if (taken) {
+        call(pc);
+        cpu.cycles += TAKEN_CALL_EXTRA;
+    } else {
+        cpu.PC = uint16_t(pc + 2);
+    }
 }
 
-inline void return_if(bool taken) {
-    if (taken) return_taken();
+[[gnu::always_inline]] inline void return_if(bool taken) {
+    if (taken) {
+        cpu.PC = pop();
+        cpu.cycles += TAKEN_RETURN_EXTRA;
+    }
 }
 
-inline uint8_t add(uint8_t value, unsigned carry) {
+[[gnu::always_inline]] inline uint8_t add(uint8_t value, unsigned carry) {
     unsigned a = cpu.A;
     unsigned sum = a + value + carry;
     uint8_t result = uint8_t(sum);
@@ -125,7 +153,7 @@ inline uint8_t add(uint8_t value, unsigned carry) {
 }
 
 // Also the compare: the caller drops the result.
-inline uint8_t subtract(uint8_t value, unsigned borrow) {
+[[gnu::always_inline]] inline uint8_t subtract(uint8_t value, unsigned borrow) {
     unsigned a = cpu.A;
     unsigned difference = a - value - borrow;
     uint8_t result = uint8_t(difference);
@@ -135,44 +163,44 @@ inline uint8_t subtract(uint8_t value, unsigned borrow) {
     return result;
 }
 
-inline void and_a(uint8_t value) {
+[[gnu::always_inline]] inline void and_a(uint8_t value) {
     cpu.A &= value;
     cpu.F = uint8_t((cpu.F & FLAG_UNUSED) | sign_zero_parity_table[cpu.A] | FLAG_AC);
 }
 
-inline void xor_a(uint8_t value) {
+[[gnu::always_inline]] inline void xor_a(uint8_t value) {
     cpu.A ^= value;
     cpu.F = uint8_t((cpu.F & FLAG_UNUSED) | sign_zero_parity_table[cpu.A]);
 }
 
-inline void or_a(uint8_t value) {
+[[gnu::always_inline]] inline void or_a(uint8_t value) {
     cpu.A |= value;
     cpu.F = uint8_t((cpu.F & FLAG_UNUSED) | sign_zero_parity_table[cpu.A]);
 }
 
 // INR and DCR keep CY; their operand is 1, whose bit 3 is 0.
-inline uint8_t increment(uint8_t value) {
+[[gnu::always_inline]] inline uint8_t increment(uint8_t value) {
     uint8_t result = uint8_t(value + 1);
     cpu.F = uint8_t((cpu.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
                     add_half_carry_table[half_index(value, 1, result)] << AC_SHIFT);
     return result;
 }
 
-inline uint8_t decrement(uint8_t value) {
+[[gnu::always_inline]] inline uint8_t decrement(uint8_t value) {
     uint8_t result = uint8_t(value - 1);
     cpu.F = uint8_t((cpu.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
                     sub_half_carry_table[half_index(value, 1, result)] << AC_SHIFT | FLAG_N);
     return result;
 }
 
-inline void add_to_hl(uint16_t value) {
+[[gnu::always_inline]] inline void add_to_hl(uint16_t value) {
     unsigned sum = unsigned(cpu.HL) + value;
     cpu.HL = uint16_t(sum);
     cpu.F = uint8_t((cpu.F & ~(FLAG_N | FLAG_CY)) | (sum >> 16));
 }
 
 // N tells an adjustment after a subtraction from one after an addition.
-inline void decimal_adjust() {
+[[gnu::always_inline]] inline void decimal_adjust() {
     unsigned a = cpu.A;
     unsigned correction;
     unsigned carry = cpu.F & FLAG_CY;
@@ -189,7 +217,7 @@ inline void decimal_adjust() {
                     add_half_carry_table[half_index(a, correction, result)] << AC_SHIFT | carry);
 }
 
-inline void set_carry(unsigned bit) { cpu.F = uint8_t((cpu.F & ~FLAG_CY) | bit); }
+[[gnu::always_inline]] inline void set_carry(unsigned bit) { cpu.F = uint8_t((cpu.F & ~FLAG_CY) | bit); }
 
 // The instruction after its opcode; pc is the address after the opcode, and
 // cpu.PC already holds it.
@@ -261,18 +289,18 @@ inline void set_carry(unsigned bit) { cpu.F = uint8_t((cpu.F & ~FLAG_CY) | bit);
         case 0x7D: cpu.A = cpu.L; break;
         case 0x7E: cpu.A = bus_read_byte(cpu.HL); break;
         case 0x7F: break;  // MOV A,A
-        case 0x01: load_immediate(cpu.BC, pc); break;
-        case 0x11: load_immediate(cpu.DE, pc); break;
-        case 0x21: load_immediate(cpu.HL, pc); break;
-        case 0x31: load_immediate(cpu.SP, pc); break;
+        case 0x01: cpu.BC = fetch_word(pc); break;
+        case 0x11: cpu.DE = fetch_word(pc); break;
+        case 0x21: cpu.HL = fetch_word(pc); break;
+        case 0x31: cpu.SP = fetch_word(pc); break;
         case 0x02: bus_write_byte(cpu.BC, cpu.A); break;
         case 0x12: bus_write_byte(cpu.DE, cpu.A); break;
         case 0x0A: cpu.A = bus_read_byte(cpu.BC); break;
         case 0x1A: cpu.A = bus_read_byte(cpu.DE); break;
-        case 0x22: store_hl_direct(pc); break;
-        case 0x2A: load_hl_direct(pc); break;
-        case 0x32: store_a_direct(pc); break;
-        case 0x3A: load_a_direct(pc); break;
+        case 0x22: bus_write_word(fetch_word(pc), cpu.HL); break;
+        case 0x2A: cpu.HL = bus_read_word(fetch_word(pc)); break;
+        case 0x32: bus_write_byte(fetch_word(pc), cpu.A); break;
+        case 0x3A: cpu.A = bus_read_byte(fetch_word(pc)); break;
         case 0xEB: { uint16_t de = cpu.DE; cpu.DE = cpu.HL; cpu.HL = de; break; }
         case 0xE3: exchange_hl_with_top(); break;
         case 0xF9: cpu.SP = cpu.HL; break;
@@ -418,7 +446,7 @@ inline void set_carry(unsigned bit) { cpu.F = uint8_t((cpu.F & ~FLAG_CY) | bit);
         case 0xEC: call_if(pc, cpu.F & FLAG_P); break;
         case 0xF4: call_if(pc, !(cpu.F & FLAG_S)); break;
         case 0xFC: call_if(pc, cpu.F & FLAG_S); break;
-        case 0xC9: pop(cpu.PC); break;
+        case 0xC9: cpu.PC = pop(); break;
         case 0xC0: return_if(!(cpu.F & FLAG_Z)); break;
         case 0xC8: return_if(cpu.F & FLAG_Z); break;
         case 0xD0: return_if(!(cpu.F & FLAG_CY)); break;
@@ -442,10 +470,10 @@ inline void set_carry(unsigned bit) { cpu.F = uint8_t((cpu.F & ~FLAG_CY) | bit);
         case 0xD5: push(cpu.DE); break;
         case 0xE5: push(cpu.HL); break;
         case 0xF5: push(cpu.PSW); break;
-        case 0xC1: pop(cpu.BC); break;
-        case 0xD1: pop(cpu.DE); break;
-        case 0xE1: pop(cpu.HL); break;
-        case 0xF1: pop(cpu.PSW); break;
+        case 0xC1: cpu.BC = pop(); break;
+        case 0xD1: cpu.DE = pop(); break;
+        case 0xE1: cpu.HL = pop(); break;
+        case 0xF1: cpu.PSW = pop(); break;
 
         // Ports, interrupt enable and the rest.
         case 0xDB: cpu.A = bus_read_port(fetch_byte(pc)); break;
