@@ -26,10 +26,16 @@ struct program {
     void op_word(uint8_t opcode, uint16_t value) { op(opcode), op(uint8_t(value)), op(uint8_t(value >> 8)); }
 };
 
+// How many times each part of the loop repeats before the next part begins.
+struct mix_counts {
+    uint8_t copy, arithmetic, calls, polling;
+};
+constexpr mix_counts whole_mix{0x40, 0x20, 0x10, 0x10};
+
 // The loop touches the usual work of monitor and game code: a block copy, a
 // loop of arithmetic and logic, subroutine calls with stack traffic, and polling
 // of the keyboard and display controller through their memory-mapped registers.
-std::vector<uint8_t> work_mix() {
+std::vector<uint8_t> work_mix(mix_counts counts) {
     program p;
     p.op_word(0x31, stack_top);           // LXI SP
     uint16_t subroutine_operand = 0;      // patched once the subroutine is placed
@@ -37,7 +43,7 @@ std::vector<uint8_t> work_mix() {
 
     p.op_word(0x21, copy_source);         // LXI H
     p.op_word(0x11, copy_target);         // LXI D
-    p.op_byte(0x06, 0x40);                // MVI B, 40h
+    p.op_byte(0x06, counts.copy);         // MVI B, count
     uint16_t copy = p.here();
     p.op(0x7E);                           // MOV A,M
     p.op(0x12);                           // STAX D
@@ -46,7 +52,7 @@ std::vector<uint8_t> work_mix() {
     p.op(0x05);                           // DCR B
     p.op_word(0xC2, copy);                // JNZ copy
 
-    p.op_byte(0x0E, 0x20);                // MVI C, 20h
+    p.op_byte(0x0E, counts.arithmetic);   // MVI C, count
     p.op(0xAF);                           // XRA A
     uint16_t arithmetic = p.here();
     p.op_byte(0xC6, 0x07);                // ADI 07h
@@ -64,14 +70,14 @@ std::vector<uint8_t> work_mix() {
     p.op(0x0D);                           // DCR C
     p.op_word(0xC2, arithmetic);          // JNZ arithmetic
 
-    p.op_byte(0x0E, 0x10);                // MVI C, 10h
+    p.op_byte(0x0E, counts.calls);        // MVI C, count
     uint16_t calls = p.here();
     subroutine_operand = uint16_t(p.bytes.size() + 1);
     p.op_word(0xCD, 0);                   // CALL subroutine
     p.op(0x0D);                           // DCR C
     p.op_word(0xC2, calls);               // JNZ calls
 
-    p.op_byte(0x0E, 0x10);                // MVI C, 10h
+    p.op_byte(0x0E, counts.polling);      // MVI C, count
     uint16_t polling = p.here();
     p.op_byte(0x3E, 0xFE);                // MVI A, FEh
     p.op_word(0x32, 0x8000);              // STA 8000h (scan line select)
@@ -97,9 +103,9 @@ std::vector<uint8_t> work_mix() {
     return p.bytes;
 }
 
-void BM_cpu_work_mix(benchmark::State &state) {
+void run_mix(benchmark::State &state, mix_counts counts) {
     std::memset(ram, 0, sizeof ram);
-    std::vector<uint8_t> code = work_mix();
+    std::vector<uint8_t> code = work_mix(counts);
     std::memcpy(ram + program_start, code.data(), code.size());
     for (int i = 0; i < 0x40; i++) ram[copy_source + i] = uint8_t(i * 7);
     cpu = cpu_state{};
@@ -119,7 +125,19 @@ void BM_cpu_work_mix(benchmark::State &state) {
     state.counters["instructions"] = benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
     state.counters["cycles"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
 }
+
+// The whole mix is the figure to watch; each part on its own (the others run
+// once per round) shows where the time goes.
+void BM_cpu_work_mix(benchmark::State &state) { run_mix(state, whole_mix); }
+void BM_cpu_block_copy(benchmark::State &state) { run_mix(state, {0xFF, 1, 1, 1}); }
+void BM_cpu_arithmetic(benchmark::State &state) { run_mix(state, {1, 0xFF, 1, 1}); }
+void BM_cpu_calls(benchmark::State &state) { run_mix(state, {1, 1, 0xFF, 1}); }
+void BM_cpu_device_polling(benchmark::State &state) { run_mix(state, {1, 1, 1, 0xFF}); }
 BENCHMARK(BM_cpu_work_mix);
+BENCHMARK(BM_cpu_block_copy);
+BENCHMARK(BM_cpu_arithmetic);
+BENCHMARK(BM_cpu_calls);
+BENCHMARK(BM_cpu_device_polling);
 
 }  // namespace
 
