@@ -1,7 +1,8 @@
 // The 8080 register file and the core's entry points; the instruction switch
 // itself is inline in cpu/cpu_core.h.
+#include "cpu/cpu.h"
+
 #include "cpu/cpu_core.h"
-#include "machine/bus.h"
 
 cpu_state cpu;
 

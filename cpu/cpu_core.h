@@ -82,9 +82,8 @@ constexpr int AC_SHIFT = 4;
     return bus_read_byte(pc);
 }
 
-// Operands and stack words. Every bus access of an instruction happens in the
-// order the 8080 makes it; PC and SP are stored before the access, so a device
-// call finds the register file as it stands.
+// Operand words and the stack. As with fetch_byte, PC moves past an operand
+// before the operand is read.
 [[gnu::always_inline]] inline uint16_t fetch_word(uint16_t pc) {
     cpu.PC = uint16_t(pc + 2);
     return bus_read_word(pc);
@@ -107,7 +106,7 @@ constexpr int AC_SHIFT = 4;
 // lying over the operand feeds the pushed bytes into the target.
 [[gnu::always_inline]] inline void call(uint16_t pc) {
     push(uint16_t(pc + 2));
-    cpu.PC = bus_read_word(pc);
+    jump(pc);
 }
 
 [[gnu::always_inline]] inline void restart(uint16_t target) {
