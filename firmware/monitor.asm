@@ -18,12 +18,12 @@ CURCOL  EQU WORK+2              ; cursor column 0-63
 CURROW  EQU WORK+3              ; cursor row 0-24 (LHLD CURCOL: L column, H row)
 ESCST   EQU WORK+4              ; escape state: 0 none, 1 ESC, 2 ESC Y, 3 row given
 ESCROW  EQU WORK+5              ; the row of an ESC Y in progress
-KBLAST  EQU WORK+6              ; key returned last and still held, FFh none
+STOPARM EQU WORK+6              ; nonzero while an RST 6 stop is planted by G
 ALPHA   EQU WORK+7              ; 00h Latin, 20h Cyrillic
 KBCOUNT EQU WORK+8              ; scan passes left before a held key repeats
 MEMTOP  EQU WORK+0AH            ; top of free memory
-TAPESPD EQU WORK+0CH            ; tape half-bit delay
-STOPARM EQU WORK+0DH            ; 1 while an RST 6 stop is planted by G
+TAPESPD EQU WORK+0CH            ; tape half-bit delay when writing
+KBLAST  EQU WORK+0DH            ; key returned last and still held, FFh none
 STOPADR EQU WORK+0EH            ; where it is planted
 STOPBYT EQU WORK+10H            ; the byte it replaced
 ARGCNT  EQU WORK+11H            ; number of directive arguments
@@ -37,6 +37,8 @@ REGAF   EQU WORK+1CH
 REGBC   EQU WORK+1EH
 REGDE   EQU WORK+20H
 REGHL   EQU WORK+22H
+RDDLY   EQU WORK+24H            ; reading: the wait past a bit's boundary,
+                                ; measured on the leader (see TPACE)
 LINEBUF EQU WORK+30H            ; directive line, 31 characters and a 00h
 STACK   EQU WORK+0CFH
 FREETOP EQU RAMTOP-0A01H        ; 75FFh, top of free memory after a cold start
@@ -72,7 +74,10 @@ KHELD   EQU 33                  ; inner delay of one held-key pass; a pass is
                                 ; about 1400 cycles
 RPTFRST EQU 1000                ; held passes before the first repeat (0.7 s)
 RPTNEXT EQU 100                 ; held passes between repeats
-TAPEDLY EQU 30                  ; half-bit delay, about 450 cycles
+TAPEDLY EQU 30                  ; half-bit delay, about 450 cycles; a written
+                                ; half-bit is about 578 cycles in all
+PACEN   EQU 10                  ; half-bits of leader timed by TPACE
+PACEOFS EQU 12                  ; poll-loop overhead taken off the measured wait
 RSTVEC  EQU 0030H               ; where RST 6 goes
 OPRST6  EQU 0F7H
 OPJMP   EQU 0C3H
@@ -100,6 +105,7 @@ OPJMP   EQU 0C3H
         JMP CRTAGN              ; F82Dh program the display again
         JMP GETTOP              ; F830h top of free memory
         JMP SETTOP              ; F833h set top of free memory
+                                ; F86Ch warm start (WARM, below the cold start)
 
 COLD:   LXI SP,STACK
         CALL CRTINIT
@@ -111,19 +117,65 @@ COLD1:  MVI M,0
         INX H
         DCR B
         JNZ COLD1
-        MVI A,0FFH
-        STA KBLAST
-        MVI A,TAPEDLY
-        STA TAPESPD
+        LXI H,0FF00H+TAPEDLY    ; KBLAST none, TAPESPD
+        SHLD TAPESPD
         LXI H,FREETOP
         SHLD MEMTOP
         LXI H,NAME
         CALL PRSTR
         JMP WARM
 
+; Two small pieces that fill the bytes up to F86Ch.
+CRLFTXT:
+        DB 0DH,0AH,0
+GETCHR: PUSH H
+        LHLD CURADR
+        MOV A,M
+        POP H
+        RET
+
+; F86Ch, the warm start programs return to with JMP F86Ch: whatever they left
+; in SP, the stack starts afresh and the screen stays as it is. Every directive
+; and every error ends here too. A stop planted by G and never reached is taken
+; out, so a program that leaves by this door is left as it was loaded.
+WARM:   LXI SP,STACK
+        CALL UNSTOP
+        CALL CRLF
+        LXI H,ARROW
+        CALL PRSTR
+        CALL GETLINE
+        LXI H,LINEBUF
+        MOV A,M
+        ORA A
+        JZ WARM
+        MOV B,A
+        INX H
+        LXI D,DIRTAB
+WARM1:  LDAX D
+        ORA A
+        JZ BADCMD
+        INX D
+        CMP B
+        JZ WARM2
+        INX D
+        INX D
+        JMP WARM1
+WARM2:  PUSH D
+        CALL PARSE
+        POP H
+        MOV E,M
+        INX H
+        MOV D,M
+        LXI H,WARM              ; a directive returns to the prompt
+        PUSH H
+        XCHG
+        PCHL
+        .IF WARM-0F86CH
+        .ERROR "the warm start must stay at F86Ch"
+        .ENDIF
+
 NAME:   DB 1FH,72H,61H,64H,69H,6FH,2DH,38H,36H,72H,6BH,0   ; clear, the name
-PROMPT: DB 0DH,0AH,0      ; CRLF prints this much
-        DB "-->",0
+ARROW:  DB "-->",0
 
 ; The display controller and DMA programming: a 78 x 30 screen at SCREEN.
 CRTINIT:
@@ -162,12 +214,6 @@ CRTAGN: PUSH PSW
         RET
 
 GETCUR: LHLD CURCOL
-        RET
-
-GETCHR: PUSH H
-        LHLD CURADR
-        MOV A,M
-        POP H
         RET
 
 GETTOP: LHLD MEMTOP
@@ -422,35 +468,29 @@ PNIB1:  ADI 30H
 ; A as a character, every register kept.
 PUTA:   PUSH B
         MOV C,A
-        CALL PRINT
+PUTA1:  CALL PRINT
         POP B
         RET
-
-PSPACE: PUSH PSW
-        MVI A,20H
-        CALL PUTA
-        POP PSW
-        RET
-
-CRLF:   PUSH H
-        LXI H,PROMPT
-        CALL PRSTR
-        POP H
-        RET
-
-; HL in hex, then a space.
-PHLSP:  CALL PHEXHL
-        JMP PSPACE
 
 PHEXHL: MOV A,H
         CALL PHEX
         MOV A,L
         JMP PHEX
 
+; HL in hex, then a space.
+PHLSP:  CALL PHEXHL
+PSPACE: PUSH B
+        MVI C,20H
+        JMP PUTA1
+
+CRLF:   PUSH H
+        LXI H,CRLFTXT
+        JMP PRKEEP
+
 ; Erases the character left of the cursor.
 BACKSP: PUSH H
         LXI H,RUBOUT
-        CALL PRSTR
+PRKEEP: CALL PRSTR              ; the text at HL, the caller's HL kept
         POP H
         RET
 RUBOUT: DB 08H,20H,08H,0
@@ -472,10 +512,12 @@ KEYSCAN:
         PUSH B
         PUSH D
         PUSH H
+        LXI H,KSDONE            ; every way out returns through KSDONE
+        PUSH H
         LDA KBMOD
         ANI 80H
         MVI A,0FEH
-        JZ KSDONE
+        RZ
         MVI B,0FEH              ; scan select, one 0 bit
         MVI D,0                 ; scan line
 KSLINE: MOV A,B
@@ -491,7 +533,7 @@ KSLINE: MOV A,B
         CPI 8
         JNZ KSLINE
         MVI A,0FFH
-        JMP KSDONE
+        RET
 KSFOUND:
         MVI E,0                 ; return line
 KSBIT:  RRC
@@ -510,7 +552,7 @@ KSPOS:  MOV A,D                 ; A = 8 * scan line + return line
         LXI H,KEYTAB
         DAD D
         MOV A,M
-        JMP KSDONE
+        RET
 KSDIG:  CPI 20H
         JNC KSLET
         ADI 20H                 ; scan lines 2-3: digits and signs
@@ -521,18 +563,18 @@ KSDIG1: MOV E,A
         LDA KBMOD
         ANI 20H
         MOV A,E
-        JNZ KSDONE
+        RNZ
         CPI 30H
-        JNZ KSDIG2
         MVI A,5FH               ; shift with 0 is _
-        JMP KSDONE
-KSDIG2: XRI 10H
-        JMP KSDONE
+        RZ
+        MOV A,E
+        XRI 10H
+        RET
 KSLET:  ADI 20H                 ; scan lines 4-7: 40h-5Eh and the space bar
         CPI 5FH
         JNZ KSLET1
         MVI A,20H
-        JMP KSDONE
+        RET
 KSLET1: MOV E,A
         LDA ALPHA
         ADD E
@@ -547,8 +589,9 @@ KSLET2: MOV E,A
         MOV A,D
         ANI 40H
         MOV A,E
-        JNZ KSDONE
+        RNZ
         ANI 1FH                 ; control
+        RET
 KSDONE: POP H
         POP D
         POP B
@@ -722,51 +765,80 @@ TKEY:   PUSH PSW
         POP PSW
         RET
 
-; Waits for the transition in the middle of a bit; CY = the bit.
-RBIT:   PUSH B
-        LDA KBMOD
+; Reading follows the tape's own pace, so a recording that runs fast or slow
+; (a quarter either way and more) still loads. Every bit has a transition in
+; its middle, to the bit's value; between two equal bits the line also changes
+; at the boundary. After a middle transition the reader waits about one and a
+; half half-bits, past any boundary transition and short of the next middle
+; one, and then looks for the next transition. The wait (RDDLY) is measured
+; on the leader and on the two 00h bytes before the checksum, where the line
+; changes every half-bit.
+
+; Waits until bit 4 of 8002h differs from B; B = A = the new level. E counts
+; the polls down (49 cycles each); every 256th looks at the keyboard. EDGEN
+; waits for the next transition from the level now.
+EDGEN:  LDA KBMOD
         ANI 10H
         MOV B,A
-RBIT1:  CALL TKEY
-        LDA KBMOD
+EDGE:   LDA KBMOD
         ANI 10H
         CMP B
-        JZ RBIT1
-        CALL TDELAY             ; past the next bit boundary
-        PUSH PSW
-        LDA TAPESPD
-        RRC
-        ANI 7FH
-        INR A
-        CALL DELAY
-        POP PSW
-        ADI 0F0H                ; level 10h gives carry
-        POP B
+        JNZ EDGE1
+        DCR E
+        JNZ EDGE
+        CALL TKEY
+        JMP EDGE
+EDGE1:  MOV B,A
         RET
 
-; A = FFh: the byte after the next sync byte E6h; A = 08h: the next byte.
+; The next bit into C from the right, then the wait past the bit's end.
+; Uses B and E.
+RBIT:   CALL EDGEN
+        ADI 0F0H                ; level 10h gives carry
+        MOV A,C
+        RAL
+        MOV C,A
+        LDA RDDLY
+        JMP DELAY
+
+; Once the key that started the read is up, times PACEN half-bits of a run of
+; 00h bytes in polls: the wait is half that count less PACEOFS (at least 1),
+; in DELAY's 15-cycle steps. Uses B, D and E.
+TPACE:  CALL KSTAT
+        ORA A
+        JNZ TPACE
+        CALL EDGEN              ; from a transition on
+        MVI D,PACEN
+        MVI E,0
+TPACE1: CALL EDGE
+        DCR D
+        JNZ TPACE1
+        MOV A,E                 ; E went down once a poll from 0
+        CMA
+        INR A
+        ORA A
+        RAR
+        SUI PACEOFS+1
+        JNC TPACE2
+        XRA A
+TPACE2: INR A
+        STA RDDLY
+        RET
+
+; A = FFh: the byte after the next sync byte E6h, the tape's pace measured
+; first; A = 08h: the next byte.
 RBYTE:  PUSH B
         PUSH D
-        MOV D,A
-RBYTE1: CALL KSTAT             ; the key that started the read must go up first
-        ORA A
-        JNZ RBYTE1
-        MVI C,0
-        MOV A,D
-        CPI 0FFH
+        INR A
         JNZ RBYTE3
+        CALL TPACE
 RBYTE2: CALL RBIT
         MOV A,C
-        RAL
-        MOV C,A
         CPI 0E6H
         JNZ RBYTE2
-RBYTE3: MVI B,8
+RBYTE3: MVI D,8
 RBYTE4: CALL RBIT
-        MOV A,C
-        RAL
-        MOV C,A
-        DCR B
+        DCR D
         JNZ RBYTE4
         MOV A,C
         POP D
@@ -812,38 +884,6 @@ RWORD:  CALL RBYTE
         RET
 
 ; ------------------------------------------------------------ directives
-
-WARM:   LXI SP,STACK
-        CALL CRLF
-        LXI H,PROMPT+3
-        CALL PRSTR
-        CALL GETLINE
-        LXI H,LINEBUF
-        MOV A,M
-        ORA A
-        JZ WARM
-        MOV B,A
-        INX H
-        LXI D,DIRTAB
-WARM1:  LDAX D
-        ORA A
-        JZ BADCMD
-        INX D
-        CMP B
-        JZ WARM2
-        INX D
-        INX D
-        JMP WARM1
-WARM2:  PUSH D
-        CALL PARSE
-        POP H
-        MOV E,M
-        INX H
-        MOV D,M
-        LXI H,WARM              ; a directive returns to the prompt
-        PUSH H
-        XCHG
-        PCHL
 
 BADCMD: MVI A,3FH               ; ?
         CALL PUTA
@@ -1187,19 +1227,13 @@ DGO:    LXI B,0301H             ; one or two
         MOV A,M
         STA STOPBYT
         MVI M,OPRST6
-        MVI A,1
-        STA STOPARM
         MVI A,OPJMP
         STA RSTVEC
+        STA STOPARM
         LXI H,STOP
         SHLD RSTVEC+1
-DGO1:   LXI H,DGORET
-        PUSH H
-        LHLD ARG1
+DGO1:   LHLD ARG1               ; its RET goes to WARM, which takes the stop out
         PCHL
-DGORET: LXI SP,STACK
-        CALL UNSTOP
-        JMP WARM
 
 ; Puts back the byte under a planted stop.
 UNSTOP: LDA STOPARM
@@ -1229,7 +1263,6 @@ STOP:   SHLD REGHL
         MOV L,C
         SHLD REGBC
         LXI SP,STACK
-        CALL UNSTOP
         CALL DREGS1
         JMP WARM
 
@@ -1274,6 +1307,8 @@ DTOUT:  LXI B,0302H             ; two arguments
         JMP PHEXHL
 
 ; I [offset]: read a block from tape; show start, end and the checksum read.
+; When the bytes that came in sum to another checksum, that one follows, and a
+; "?" as after a bad directive.
 DTIN:   LXI B,0200H             ; none or one
         CALL NARGS
         LHLD ARG1
@@ -1286,9 +1321,22 @@ DTIN1:  CALL RBLOCK
         CALL PHLSP
         XCHG
         CALL PHLSP
+        XCHG
+        PUSH B
+        CALL CHKSUM
+        POP H
+        CALL PHLSP
+        MOV A,L
+        XRA C
+        MOV E,A
+        MOV A,H
+        XRA B
+        ORA E
+        RZ
         MOV H,B
         MOV L,C
-        JMP PHEXHL
+        CALL PHEXHL
+        JMP BADCMD
 
 ; The assembler drops whatever lies past FFFFh without a word.
 CODEEND:
