@@ -1,11 +1,12 @@
 // Host events: the program's hotkeys first, then the emulated keyboard, or the
 // console's line editor while the console is shown.
+#include "app/host_keys.h"
 #include "app/shell.h"
 #include "console/console_render.h"
 #include "console/line_editor.h"
 #include "display/screen.h"
 #include "display/video.h"
-#include "machine/keyboard.h"
+#include "cpu/cpu.h"
 #include "machine/monitor.h"
 #include "tape/tape.h"
 
@@ -27,8 +28,8 @@ void toggle_console() {
 void request_reset() { reset_requested = 1; }
 
 void toggle_tape() {
-    if (tape_recording) tape_stop_recording();
-    else tape_start_recording();
+    if (tape.recording) tape_stop_recording();
+    else tape_start_recording(cpu.cycles);
 }
 
 void release_screen() { screen_release_cache(); }
@@ -69,7 +70,7 @@ bool dispatch_key(const SDL_KeyboardEvent &key) {
         if (h->then == then_do::quit) return false;
         if (h->then == then_do::consume) return true;
     }
-    if (!console_visible) keyboard_event(pressed, key.keysym.sym);
+    if (!console_visible) host_key_event(pressed, key.keysym.sym);
     else if (pressed) console_key_down(key.keysym.sym, key.keysym.unicode);
     return true;
 }

@@ -1,12 +1,12 @@
 // The run loop. Every pass asks the host for the time and its events, so that a
-// frame is never more than one instruction late; nothing is batched.
+// frame is never more than one instruction late; the machine runs one slice of
+// the smallest budget, one instruction.
 #include <cstdio>
 #include "app/shell.h"
-#include "cpu/cpu_core.h"
+#include "cpu/cpu.h"
 #include "display/frame.h"
 #include "display/screen.h"
-#include "machine/bus.h"
-#include "machine/monitor.h"
+#include "machine/machine.h"
 #include "tape/tape.h"
 
 namespace {
@@ -14,20 +14,20 @@ namespace {
 void update_statistics(run_loop_state &state) {
     state.fps = state.frame_count;
     state.frame_count = 0;
-    run_statistics figures = statistics_for_cycles(cpu.cycles);
+    run_statistics figures = statistics_for_cycles(cpu.cycles - state.last_stats_cycles);
     state.speed = figures.speed;
     state.delay = figures.delay;
-    cpu.cycles = 0;
+    state.last_stats_cycles = cpu.cycles;
 }
 
 }  // namespace
 
-run_statistics statistics_for_cycles(int32_t cycles) {
+run_statistics statistics_for_cycles(int64_t cycles) {
     run_statistics figures;
     figures.speed = float(double(cycles) / MACHINE_CLOCK_HZ * 100);
     // The excess share of the period as milliseconds of a 40 ms frame, evaluated
     // in this order so that truncation lands where it always has.
-    const int64_t excess = int64_t(cycles) - MACHINE_CLOCK_HZ;
+    const int64_t excess = cycles - MACHINE_CLOCK_HZ;
     figures.delay = excess > 0 ? int(double(excess) * (1.0 / cycles) * 1000 / 40) : 0;
     return figures;
 }
@@ -44,7 +44,7 @@ void run_frame(run_loop_state &state, uint32_t now) {
         state.last_stats_ticks = now;
     }
     char caption[CAPTION_SIZE];
-    format_caption(caption, tape_recording, render_time, state.fps, state.delay, state.speed, screen_columns(),
+    format_caption(caption, tape.recording, render_time, state.fps, state.delay, state.speed, screen_columns(),
                    screen_rows());
     SDL_WM_SetCaption(caption, nullptr);
     present_frame();
@@ -58,12 +58,7 @@ bool run_loop_pass(run_loop_state &state) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         if (!dispatch_event(event)) return false;
-    if (reset_requested) {
-        reset_requested = 0;
-        machine_reset();
-    }
-    cpu_step();
-    if (tape_auto) tape_poll();
+    machine_run(MACHINE_SLICE_CYCLES);
     return true;
 }
 

@@ -7,18 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 #include "SDL.h"
+#include "machine/machine.h"
 
 constexpr uint32_t FRAME_INTERVAL_MS = 39;    // a frame when more than this has passed
 constexpr uint32_t STATS_INTERVAL_MS = 1000;  // statistics when more than this has passed
-constexpr int32_t MACHINE_CLOCK_HZ = 2000000;  // the machine's clock: 100 % speed
-constexpr uint16_t MONITOR_START = 0xF800;    // where a machine reset starts execution
-constexpr uint16_t INITIAL_VIDEO_MEMORY = 0x76D0;
+constexpr int64_t MACHINE_SLICE_CYCLES = 1;   // machine time per pass: one instruction
 constexpr size_t CAPTION_SIZE = 128;
 
 // Local to the run loop, all zero when it starts.
 struct run_loop_state {
     uint32_t last_frame_ticks;  // SDL_GetTicks of the last frame
     uint32_t last_stats_ticks;  // SDL_GetTicks of the last statistics update
+    int64_t last_stats_cycles;  // machine time at the last statistics update
     int frame_count;            // frames since the last statistics update
     int fps;                    // frame_count at the last update
     float speed;                // percent of the 2 MHz clock in the last period
@@ -31,7 +31,7 @@ struct run_statistics {
 };
 
 // Speed and delay for the cycles of one statistics period.
-run_statistics statistics_for_cycles(int32_t cycles);
+run_statistics statistics_for_cycles(int64_t cycles);
 
 // The status line "tape: ..., render: ..., fps: ..., delay: ..., speed: ...%, CxR"
 // into text (CAPTION_SIZE bytes).
@@ -44,8 +44,9 @@ void start_up(int argc, char **argv);
 // A frame with a fresh caption, and the statistics once a second (step 2 of a pass).
 void run_frame(run_loop_state &state, uint32_t now);
 
-// One pass: frame when due, every pending event, a requested reset, one
-// instruction, the tape poll. Returns false when the program is to end.
+// One pass: frame when due, every pending event, then one slice of the machine
+// (a requested reset, one instruction, the tape poll). Returns false when the
+// program is to end.
 bool run_loop_pass(run_loop_state &state);
 
 // Passes until the user quits.

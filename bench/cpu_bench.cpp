@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cpu/cpu_core.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "console/console_render.h"
 #include "display/frame.h"
 #include "display/video.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 
 namespace {
 

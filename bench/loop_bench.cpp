@@ -8,7 +8,7 @@
 #include "app/shell.h"
 #include "cpu/cpu_core.h"
 #include "display/video.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 #include "machine/keyboard.h"
 #include "machine/monitor.h"
 #include "tape/tape.h"
@@ -54,12 +54,12 @@ template <size_t size>
 void run_passes(benchmark::State &state, const uint8_t (&program)[size]) {
     load_program(program);
     reset_requested = 0;
-    tape_auto = true;
+    tape.auto_mode = true;
     run_loop_state loop = {};
     loop.last_frame_ticks = SDL_GetTicks() + 1000000;  // no frame falls due while measuring
     loop.last_stats_ticks = loop.last_frame_ticks;
     for (auto _ : state) benchmark::DoNotOptimize(run_loop_pass(loop));
-    if (tape_recording) tape_stop_recording();
+    if (tape.recording) tape_stop_recording();
 }
 
 void BM_run_loop_pass_idle(benchmark::State &state) { run_passes(state, idle); }

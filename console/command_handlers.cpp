@@ -8,7 +8,7 @@
 #include <vector>
 #include "console/console.h"
 #include "console/console_render.h"
-#include "console/cp866.h"
+#include "text/cp866.h"
 #include "cpu/disasm.h"
 #include "machine/monitor.h"
 #include "storage/files.h"
@@ -152,11 +152,11 @@ void command_tape(const console_args &args) {
         bool value;
     };
     static const tape_word words[] = {
-        {"auto", &tape_auto, true}, {"manual", &tape_auto, false},
-        {"on", &tape_recording, true}, {"off", &tape_recording, false},
+        {"auto", &tape.auto_mode, true}, {"manual", &tape.auto_mode, false},
+        {"on", &tape.recording, true}, {"off", &tape.recording, false},
     };
     for (const std::string &arg : args)
         for (const tape_word &known : words)
             if (arg == known.word) *known.flag = known.value;
-    console_print("tape mode is %s, state is %s\n", tape_auto ? "auto" : "manual", tape_recording ? "on" : "off");
+    console_print("tape mode is %s, state is %s\n", tape.auto_mode ? "auto" : "manual", tape.recording ? "on" : "off");
 }

@@ -2,7 +2,7 @@
 #include "console/commands.h"
 #include "console/command_handlers.h"
 #include "console/console.h"
-#include "console/cp866.h"
+#include "text/cp866.h"
 
 const console_command console_commands[] = {
     {"memory", command_memory, cp866("режим памяти РК (16/32)"), "memory [ 16 | 32 ]"},

@@ -86,6 +86,8 @@ void console_print(const char *format, ...) {
     for (const char *p = text; *p; ++p) console_put_char(uint8_t(*p));
 }
 
+void console_print_report(const std::string &text) { console_print("%s", text.c_str()); }
+
 void console_clear() {
     std::fill(console_buffer.begin(), console_buffer.end(), BLANK);
     console_row = 0;

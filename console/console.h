@@ -4,6 +4,7 @@
 // There are no per-cell attributes; the grid keeps its text while the console is
 // hidden.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr int CONSOLE_GLYPH_WIDTH = 8;    // console font cell, pixels
@@ -27,6 +28,9 @@ void console_put_char(int ch);
 // printf-style into a 10240-byte buffer, then console_put_char for each byte.
 // Output longer than the buffer is cut. Never pass outside text as the format.
 void console_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// A report of the machine (text/report.h) as console text: the program's sink.
+void console_print_report(const std::string &text);
 
 // Blank grid, cursor home.
 void console_clear();

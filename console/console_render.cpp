@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include "console/console.h"
-#include "console/cp866.h"
+#include "text/cp866.h"
 #include "display/fonts.h"
 #include "display/rect_blend.h"
 #include "display/video.h"
-#include "machine/bus.h"
+#include "machine/devices.h"
 
 SDL_Surface *console_glyphs;
 int console_alpha = CONSOLE_INITIAL_ALPHA;
@@ -88,7 +88,7 @@ void console_clear_indicator() {
 void console_draw_indicator() {
     static const char *const russian = cp866("РУС");
     static const char *const latin = cp866("ЛАТ");
-    const char *text = rus_lat_indicator == 1 ? russian : latin;
+    const char *text = bus_devices.rus_lat_indicator == 1 ? russian : latin;
     for (int i = 0; i < INDICATOR_GLYPHS; ++i) blit_glyph(uint8_t(text[i]), indicator_x() + i * CONSOLE_GLYPH_WIDTH, 0);
 }
 

@@ -23,7 +23,7 @@ constexpr uint8_t FLAG_CY = 0x01;  // carry, or borrow after subtractions
 // The register file. Each pair is one little-endian 16-bit value whose bytes are
 // the two 8-bit registers, so PSW = A*256 + F, BC = B*256 + C and so on.
 struct cpu_state {
-    int32_t cycles;  // clock cycles since the run loop last set it to 0
+    int64_t cycles;  // clock cycles since start-up; the run loop never resets it
     union { struct { uint8_t F, A; }; uint16_t PSW; };
     union { struct { uint8_t C, B; }; uint16_t BC; };
     union { struct { uint8_t E, D; }; uint16_t DE; };
@@ -45,5 +45,5 @@ void execute_instruction(uint8_t opcode);
 // Start-up state: F keeps only bit 1, cycles = 0, PC = 0; the rest is untouched.
 void cpu_init();
 
-// PC = 0 and nothing else; the run loop then points PC at the monitor.
+// PC = 0 and nothing else; machine_reset then points PC at the monitor.
 void cpu_reset();

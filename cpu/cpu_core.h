@@ -5,7 +5,7 @@
 #include <array>
 
 #include "cpu/cpu.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 
 namespace cpu_core {
 

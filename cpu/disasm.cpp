@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "cpu/cpu.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 
 namespace {
 

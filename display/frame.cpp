@@ -20,6 +20,7 @@ void blink_console_cursor(uint32_t now) {
 
 uint32_t present_frame() {
     const uint32_t start = SDL_GetTicks();
+    screen_follow_machine();
     if (console_visible) console_draw_background();
     console_clear_indicator();
     screen_draw_cells();

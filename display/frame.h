@@ -1,5 +1,5 @@
 #pragma once
-// One frame: console background, indicator area, changed screen cells and the
+// One frame: the machine's video state taken, console background, indicator area, changed screen cells and the
 // cursor, the indicator, the console layer; then the flip. With the console hidden
 // and the screen unchanged a frame draws only the indicator and a blinking cursor.
 #include <cstdint>

@@ -2,14 +2,14 @@
 // because the machine programs its display controller whether or not one is open.
 #include "display/screen.h"
 #include <algorithm>
+#include "bus/bus.h"
 #include "console/console_render.h"
 #include "display/fonts.h"
 #include "display/rect_copy.h"
 #include "display/video.h"
-#include "machine/bus.h"
 
 screen_renderer_state screen_renderer = {
-    INITIAL_SCREEN_COLUMNS, INITIAL_SCREEN_ROWS, 22, 42, 0x76D0, 0, 0, 0, 0, {22, 50, CELL_WIDTH, 1}, true, 0, {}};
+    INITIAL_SCREEN_COLUMNS, INITIAL_SCREEN_ROWS, 22, 42, SCREEN_32K, 0, 0, 0, 0, {22, 50, CELL_WIDTH, 1}, true, 0, {}, {}};
 
 namespace {
 
@@ -38,6 +38,16 @@ void mark_all_stale() {
 }
 
 }  // namespace
+
+void screen_follow_machine() {
+    const video_state &now = machine_video;
+    video_state &seen = screen_renderer.followed;
+    if (now.screen_address != seen.screen_address) screen_set_video_memory(now.screen_address);
+    if (now.columns != seen.columns || now.rows != seen.rows) screen_set_geometry(now.columns, now.rows);
+    if (now.cursor_column != seen.cursor_column || now.cursor_row != seen.cursor_row)
+        screen_set_cursor(now.cursor_column, now.cursor_row);
+    seen = now;
+}
 
 void screen_set_geometry(int columns, int rows) {
     screen_renderer_state &s = screen_renderer;
@@ -117,6 +127,7 @@ void screen_init(uint16_t video_memory) {
     place_cursor_rect();
     s.cursor_blink_phase = true;
     s.cursor_ticks = 0;
+    s.followed = machine_video;
     mark_all_stale();
 }
 

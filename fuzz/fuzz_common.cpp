@@ -5,14 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "SDL.h"
+#include "app/host_keys.h"
+#include "console/console.h"
 #include "console/line_editor.h"
-#include "cpu/cpu.h"
 #include "display/video.h"
-#include "machine/bus.h"
-#include "machine/keyboard.h"
-#include "machine/monitor.h"
+#include "machine/machine.h"
+#include "machine/video_ports.h"
 #include "storage/files.h"
 #include "tape/tape.h"
+#include "text/report.h"
 
 std::string fuzz_scratch_directory;
 
@@ -47,12 +48,11 @@ void fuzz_start_machine() {
     if (SDL_Init(0) < 0) abort();
     files_directory = fuzz_scratch_directory + "/files";
     make_files_directory(files_directory);
-    bus_reset();
-    video_init(0x76D0, false);
-    keyboard_reset();
-    cpu_init();
-    load_monitor(32);
-    tape_auto = true;
+    report_set_sink(console_print_report);
+    machine_start_up(32);
+    video_init(machine_video.screen_address, false);
+    host_keys_start();
+    tape.auto_mode = true;
     console_start();
 }
 

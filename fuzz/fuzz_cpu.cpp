@@ -8,7 +8,7 @@
 #include "cpu/cpu.h"
 #include "cpu/cpu_core.h"
 #include "fuzz/fuzz_common.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 #include "tape/tape.h"
 
 constexpr int INSTRUCTIONS_PER_INPUT = 4000;
@@ -32,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     memcpy(rom_before, ram + ROM_START, sizeof rom_before);
 
     // Capture without ever writing a file: the buffer is dropped after each input.
-    tape_auto = false;
-    tape_recording = true;
+    tape.auto_mode = false;
+    tape.recording = true;
     for (int i = 0; i < INSTRUCTIONS_PER_INPUT; i++) {
         cpu_step();
     }
-    tape_buffer.clear();
-    tape_recording = false;
+    tape.buffer.clear();
+    tape.recording = false;
     if (memcmp(rom_before, ram + ROM_START, sizeof rom_before) != 0) abort();
     return 0;
 }

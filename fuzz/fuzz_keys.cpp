@@ -3,30 +3,18 @@
 // and the console act on what arrives.
 #include "SDL.h"
 #include "app/shell.h"
-#include "cpu/cpu.h"
-#include "cpu/cpu_core.h"
 #include "fuzz/fuzz_common.h"
-#include "machine/bus.h"
-#include "machine/monitor.h"
-#include "tape/tape.h"
+#include "machine/machine.h"
 
 constexpr int MAX_INSTRUCTIONS_PER_BURST = 2000;
 
 static void run_instructions(int count) {
-    for (int i = 0; i < count; i++) {
-        if (reset_requested) {
-            reset_requested = 0;
-            machine_reset();
-        }
-        cpu_step();
-        if (tape_auto) tape_poll();
-    }
+    for (int i = 0; i < count; i++) machine_run(1);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_start_machine();
     fuzz_input in{data, size, 0};
-    cpu.cycles = 0;
     while (fuzz_more(in)) {
         uint8_t kind = fuzz_byte(in);
         if (kind >= 0xF0) {

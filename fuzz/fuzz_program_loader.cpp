@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 #include "fuzz/fuzz_common.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 #include "storage/program_loader.h"
 
 static uint8_t expected[0x10000];

@@ -7,7 +7,7 @@
 #include "display/screen.h"
 #include "display/video.h"
 #include "fuzz/fuzz_common.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 #include "machine/video_ports.h"
 
 static const uint16_t device_addresses[] = {CRT_PARAMETER, CRT_COMMAND, DMA_CH2_ADDRESS, DMA_CH2_COUNT, DMA_MODE};

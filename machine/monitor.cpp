@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include "bus/bus.h"
 #include "cpu/cpu.h"
-#include "display/screen.h"
-#include "machine/bus.h"
 #include "machine/keyboard.h"
+#include "machine/video_ports.h"
 #include "storage/files.h"
 #include "tape/tape.h"
 
@@ -19,8 +19,8 @@ struct monitor_variant {
     const char *image_name;
     uint16_t screen_memory;  // where this build of the monitor keeps its screen
 };
-constexpr monitor_variant MONITOR_32K = {"mon32.bin", 0x76D0};
-constexpr monitor_variant MONITOR_16K = {"mon16.bin", 0x36D0};
+constexpr monitor_variant MONITOR_32K = {"mon32.bin", SCREEN_32K};
+constexpr monitor_variant MONITOR_16K = {"mon16.bin", SCREEN_16K};
 
 constexpr size_t ADDRESS_SPACE = sizeof ram;
 
@@ -38,8 +38,7 @@ void load_monitor(int mode) {
 }
 
 void install_monitor_image(const std::string &image, uint16_t screen_memory, int mode) {
-    // The screen moves first, so it already shows the new buffer if we stop here.
-    screen_set_video_memory(screen_memory);
+    machine_video.screen_address = screen_memory;
     if (image.empty() || image.size() > ADDRESS_SPACE) {
         fputs("Unable to load monitor\n", stderr);
         exit(1);
@@ -54,8 +53,7 @@ void install_monitor_image(const std::string &image, uint16_t screen_memory, int
 void machine_reset() {
     reset_requested = 0;
     cpu_reset();
-    cpu.cycles = 0;
     cpu.PC = ROM_START;
-    if (tape_recording) tape_stop_recording();
+    if (tape.recording) tape_stop_recording();
     keyboard_reset();
 }

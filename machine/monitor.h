@@ -5,7 +5,7 @@
 #include <string>
 
 extern int memory_mode;      // 32 or 16 (or what load_monitor was last given)
-extern int reset_requested;  // the run loop resets the machine before the next instruction
+extern int reset_requested;  // machine_run resets the machine before its next instruction
 
 // Places "mon32.bin" (mode 32) or "mon16.bin" (any other mode), from disk or built
 // in, so that its last byte lands at FFFFh; points the screen at 76D0h or 36D0h;
@@ -19,7 +19,7 @@ void load_monitor(int mode);
 // image ends the program with "Unable to load monitor".
 void install_monitor_image(const std::string &image, uint16_t screen_memory, int mode);
 
-// The machine reset the run loop performs: cpu_reset, cycles 0, PC F800h, a tape
+// The machine reset a run performs when one was requested: cpu_reset, PC F800h, a tape
 // capture in progress written out, every key up; clears reset_requested. Memory,
-// the other registers and the devices keep their state.
+// the other registers, the machine time and the devices keep their state.
 void machine_reset();

@@ -2,10 +2,16 @@
 // moves and resizes only when DMA channel 2 is started, as on the real machine,
 // where nothing is fetched before that.
 #include "machine/video_ports.h"
-#include "display/screen.h"
+#include "bus/bus.h"
 
-crt_controller_state crt_controller;
-dma_controller_state dma_controller;
+video_state machine_video;
+
+namespace {
+
+crt_controller_state &crt_controller = machine_video.crt;
+dma_controller_state &dma_controller = machine_video.dma;
+
+}  // namespace
 
 namespace {
 
@@ -33,7 +39,8 @@ bool crt_parameter(uint8_t value) {
         return true;
     }
     if (crt.cursor_sequence == 2) {
-        screen_set_cursor(crt.cursor_column, value);
+        machine_video.cursor_column = crt.cursor_column;
+        machine_video.cursor_row = value;
         crt.cursor_sequence = 0;
         return true;
     }
@@ -56,8 +63,10 @@ bool dma_mode(uint8_t value) {
         return true;
     }
     if (value == DMA_MODE_START_CH2 && crt_controller.screen_columns != 0 && crt_controller.screen_rows != 0) {
-        screen_set_video_memory(dma_controller.dma_address);
-        screen_set_geometry(crt_controller.screen_columns, crt_controller.screen_rows);
+        machine_video.screen_address = dma_controller.dma_address;
+        machine_video.columns = crt_controller.screen_columns;
+        machine_video.rows = crt_controller.screen_rows;
+        machine_video.display_on = true;
         return true;
     }
     return false;
@@ -104,6 +113,8 @@ bool video_port_write(uint16_t m, uint8_t value) {
 }
 
 void video_ports_reset() {
-    crt_controller = {};
-    dma_controller = {};
+    machine_video = {};
+    machine_video.columns = INITIAL_SCREEN_COLUMNS;
+    machine_video.rows = INITIAL_SCREEN_ROWS;
+    machine_video.screen_address = SCREEN_32K;
 }

@@ -1,11 +1,11 @@
-// Program files into memory, reported in the console.
+// Program files into memory, with a report of what was loaded or why not.
 #include "storage/program_loader.h"
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include "console/console.h"
-#include "console/cp866.h"
-#include "machine/bus.h"
+#include "text/report.h"
+#include "text/cp866.h"
+#include "bus/bus.h"
 #include "storage/files.h"
 
 namespace {
@@ -25,7 +25,7 @@ std::string display_name(const std::string &path) {
 void load_program(const char *path) {
     std::string file = read_file(path);
     if (file.empty()) {
-        console_print(cp866("Невозможно загрузить файл '%s'\n"), path);
+        report(cp866("Невозможно загрузить файл '%s'\n"), path);
         return;
     }
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(file.data());
@@ -35,21 +35,21 @@ void load_program(const char *path) {
         size--;
     }
     if (size < HEADER_SIZE) {
-        console_print(cp866("Неверный заголовок файла: %08X\n"), unsigned(size));
+        report(cp866("Неверный заголовок файла: %08X\n"), unsigned(size));
         return;
     }
     unsigned start = big_endian_word(bytes);
     unsigned end = big_endian_word(bytes + 2);
     if (end < start) {
-        console_print(cp866("Неверный конечный адрес: %08X\n"), end);
+        report(cp866("Неверный конечный адрес: %08X\n"), end);
         return;
     }
     unsigned length = end - start + 1;
     if (size - HEADER_SIZE < length) {
-        console_print(cp866("Неверная длина файла: %08X\n"), length);
+        report(cp866("Неверная длина файла: %08X\n"), length);
         return;
     }
-    console_print(cp866("Файл           : %s\nНачальный адрес: %04X\nКонечный адрес : %04X\n"),
+    report(cp866("Файл           : %s\nНачальный адрес: %04X\nКонечный адрес : %04X\n"),
                   display_name(path).c_str(), start, end);
     std::copy(bytes + HEADER_SIZE, bytes + HEADER_SIZE + length, ram + start);
 }

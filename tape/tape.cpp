@@ -2,44 +2,36 @@
 #include "tape/tape.h"
 #include <cstdio>
 #include <ctime>
-#include "SDL.h"
-#include "console/console.h"
-#include "console/cp866.h"
-
-bool tape_auto;
-bool tape_recording;
-std::vector<uint8_t> tape_buffer;
-std::string tape_file_name;
-uint32_t tape_last_bit_ticks;
+#include "text/cp866.h"
+#include "text/report.h"
 
 namespace {
 
 constexpr uint8_t FIRST_BIT = 0x80;  // bytes go out most significant bit first
 
-// Bit assembly. The mask starts valid so that a capture switched on directly,
-// without tape_start_recording, still assembles whole bytes.
-bool half_bit;
-int first_level;
-uint8_t bit_mask = FIRST_BIT;
-uint8_t assembled;
+}  // namespace
+
+// The mask starts valid so that a capture switched on directly, without
+// tape_start_recording, still assembles whole bytes.
+tape_state tape = {false, false, {}, {}, 0, false, 0, FIRST_BIT, 0, false};
+
+namespace {
 
 void restart_byte() {
-    bit_mask = FIRST_BIT;
-    assembled = 0;
+    tape.bit_mask = FIRST_BIT;
+    tape.assembled = 0;
 }
-
-// Set when a write-out failed, cleared by the next decoded bit. Auto mode waits for
-// new bytes before trying again, rather than failing (and saying so) every second.
-bool write_out_failed;
 
 // The automatic cut: bytes held, and the machine quiet for more than the idle time.
-bool capture_finished() {
-    return !tape_buffer.empty() && !write_out_failed && SDL_GetTicks() - tape_last_bit_ticks > TAPE_IDLE_MS;
+// After a failed write-out auto mode waits for new bytes before trying again,
+// rather than failing (and saying so) every second.
+bool capture_finished(int64_t now) {
+    return !tape.buffer.empty() && !tape.write_out_failed && now - tape.last_bit_cycle > TAPE_IDLE_CYCLES;
 }
 
-void cut_capture() {
+void cut_capture(int64_t now) {
     tape_stop_recording();
-    tape_start_recording();
+    tape_start_recording(now);
 }
 
 std::string name_for_now() {
@@ -57,57 +49,59 @@ std::string tape_name_for(const struct tm &local) {
     return name;
 }
 
-void tape_output_bit(int level) {
-    // A write can arrive before the run loop's poll notices a finished capture.
-    if (tape_auto) tape_poll();
-    if (!tape_recording) return;
-    if (!half_bit) {
-        first_level = level;
-        half_bit = true;
+void tape_output_bit(int level, int64_t now) {
+    // The first write of a new save can come in the same slice as the end of the
+    // silence before it, ahead of the slice's poll: the old capture is cut first, so
+    // that no file holds bytes of two saves.
+    if (tape.auto_mode) tape_poll(now);
+    if (!tape.recording) return;
+    if (!tape.half_bit) {
+        tape.first_level = level;
+        tape.half_bit = true;
         return;
     }
-    half_bit = false;
+    tape.half_bit = false;
     // Two equal levels are no bit: whatever was gathered of this byte is noise.
-    if (level == first_level) {
+    if (level == tape.first_level) {
         restart_byte();
         return;
     }
-    tape_last_bit_ticks = SDL_GetTicks();
-    write_out_failed = false;
-    if (level) assembled |= bit_mask;
-    bit_mask >>= 1;
-    if (bit_mask == 0) {
-        tape_buffer.push_back(assembled);
+    tape.last_bit_cycle = now;
+    tape.write_out_failed = false;
+    if (level) tape.assembled |= tape.bit_mask;
+    tape.bit_mask >>= 1;
+    if (tape.bit_mask == 0) {
+        tape.buffer.push_back(tape.assembled);
         restart_byte();
     }
 }
 
-void tape_start_recording() {
-    tape_file_name = name_for_now();
-    half_bit = false;
+void tape_start_recording(int64_t now) {
+    tape.file_name = name_for_now();
+    tape.half_bit = false;
     restart_byte();
-    tape_last_bit_ticks = SDL_GetTicks();
-    tape_recording = true;
+    tape.last_bit_cycle = now;
+    tape.recording = true;
 }
 
-// Bytes that could not be written stay in tape_buffer, so the next write-out
-// tries them again instead of losing the capture.
+// Bytes that could not be written stay in the buffer, so the next write-out tries
+// them again instead of losing the capture.
 void tape_stop_recording() {
-    tape_recording = false;
-    if (tape_buffer.empty()) return;
-    if (tape_file_name.empty()) tape_file_name = name_for_now();
+    tape.recording = false;
+    if (tape.buffer.empty()) return;
+    if (tape.file_name.empty()) tape.file_name = name_for_now();
     size_t written = 0;
-    FILE *file = fopen(tape_file_name.c_str(), "ab");
+    FILE *file = fopen(tape.file_name.c_str(), "ab");
     if (file) {
-        written = fwrite(tape_buffer.data(), 1, tape_buffer.size(), file);
+        written = fwrite(tape.buffer.data(), 1, tape.buffer.size(), file);
         if (fclose(file) != 0) written = 0;
     }
-    tape_buffer.erase(tape_buffer.begin(), tape_buffer.begin() + long(written));
-    write_out_failed = !tape_buffer.empty();
-    if (write_out_failed) console_print(cp866("Невозможно записать файл '%s'\n"), tape_file_name.c_str());
+    tape.buffer.erase(tape.buffer.begin(), tape.buffer.begin() + long(written));
+    tape.write_out_failed = !tape.buffer.empty();
+    if (tape.write_out_failed) report(cp866("Невозможно записать файл '%s'\n"), tape.file_name.c_str());
 }
 
-void tape_poll() {
-    if (!tape_recording) tape_start_recording();
-    else if (capture_finished()) cut_capture();
+void tape_poll(int64_t now) {
+    if (!tape.recording) tape_start_recording(now);
+    else if (capture_finished(now)) cut_capture(now);
 }

@@ -18,17 +18,17 @@ TEST(FinishRun, WritesOutCapturedBytes) {
     };
     for (const auto &c : cases) {
         std::remove("quit-test.tap");
-        tape_recording = c.recording;
-        tape_buffer = c.bytes;
-        tape_file_name = "quit-test.tap";
+        tape.recording = c.recording;
+        tape.buffer = c.bytes;
+        tape.file_name = "quit-test.tap";
         finish_run();
         EXPECT_EQ(read_file("quit-test.tap"), c.file_after) << c.bytes.size() << " bytes, recording " << c.recording;
         if (!c.bytes.empty()) {
-            EXPECT_FALSE(tape_recording);
-            EXPECT_TRUE(tape_buffer.empty());
+            EXPECT_FALSE(tape.recording);
+            EXPECT_TRUE(tape.buffer.empty());
         }
     }
-    tape_recording = false;
-    tape_buffer.clear();
+    tape.recording = false;
+    tape.buffer.clear();
     std::remove("quit-test.tap");
 }

@@ -54,7 +54,8 @@ TEST_F(RunLoopTest, FramesAndStatisticsFollowHostTime) {
     run_frame(state, 1080);
     EXPECT_EQ(state.fps, 1);  // the updating frame counts in the next period
     EXPECT_EQ(state.frame_count, 2);
-    EXPECT_EQ(cpu.cycles, 0);
+    EXPECT_EQ(cpu.cycles, 3000000) << "machine time is never reset";
+    EXPECT_EQ(state.last_stats_cycles, 3000000);
     EXPECT_FLOAT_EQ(state.speed, 150.0f);
     EXPECT_EQ(state.delay, 8);
     EXPECT_EQ(state.last_stats_ticks, 1040u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <ctime>
-#include "machine/bus.h"
+#include "bus/bus.h"
+#include "machine/devices.h"
 
 namespace {
 
@@ -8,8 +9,8 @@ class Bus : public testing::Test {
 protected:
     void SetUp() override {
         bus_reset();
-        timer_base = 0;
-        rus_lat_indicator = 0;
+        bus_devices.timer_base = 0;
+        bus_devices.rus_lat_indicator = 0;
     }
 };
 
@@ -36,9 +37,9 @@ TEST_F(Bus, WordsWrapAtTheTopOfMemory) {
 
 TEST_F(Bus, SecondsCounterCountsFromTheLastWrite) {
     bus_write_byte(TIMER_ADDRESS, 0x42);
-    EXPECT_NE(timer_base, 0);
+    EXPECT_NE(bus_devices.timer_base, 0);
     EXPECT_EQ(ram[TIMER_ADDRESS], 0) << "the write itself is not stored";
-    timer_base -= 5;  // five seconds ago
+    bus_devices.timer_base -= 5;  // five seconds ago
     EXPECT_EQ(bus_read_word(TIMER_ADDRESS), 5);
 }
 
@@ -60,7 +61,7 @@ TEST_F(Bus, KeyboardControlSetsIndicatorAndIsNotStored) {
     };
     for (auto c : cases) {
         bus_write_byte(c.address, c.value);
-        EXPECT_EQ(rus_lat_indicator, c.indicator) << std::hex << c.address << " " << int(c.value);
+        EXPECT_EQ(bus_devices.rus_lat_indicator, c.indicator) << std::hex << c.address << " " << int(c.value);
         EXPECT_EQ(ram[c.address], 0);
     }
 }

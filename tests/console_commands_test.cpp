@@ -7,10 +7,10 @@
 #include <string>
 #include "console/commands.h"
 #include "console/console_render.h"
-#include "console/cp866.h"
+#include "text/cp866.h"
 #include "console_support.h"
 #include "cpu/disasm.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 #include "machine/monitor.h"
 #include "storage/files.h"
 #include "tape/tape.h"
@@ -108,11 +108,11 @@ TEST_F(ConsoleCommands, TapeSetsTheFlagsInOrderAndReports) {
     };
     for (const auto &c : cases) {
         reset_console_grid();
-        tape_auto = c.auto_before;
-        tape_recording = c.recording_before;
+        tape.auto_mode = c.auto_before;
+        tape.recording = c.recording_before;
         console_execute(c.line);
-        EXPECT_EQ(tape_auto, c.auto_after) << c.line;
-        EXPECT_EQ(tape_recording, c.recording_after) << c.line;
+        EXPECT_EQ(tape.auto_mode, c.auto_after) << c.line;
+        EXPECT_EQ(tape.recording, c.recording_after) << c.line;
         EXPECT_EQ(console_row_trimmed(0), c.report) << c.line;
     }
 }

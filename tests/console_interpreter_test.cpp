@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "console/commands.h"
-#include "console/cp866.h"
+#include "text/cp866.h"
 #include "console_support.h"
 #include "tape/tape.h"
 
@@ -12,8 +12,8 @@ class ConsoleInterpreter : public testing::Test {
 protected:
     void SetUp() override {
         reset_console_grid();
-        tape_auto = false;
-        tape_recording = false;
+        tape.auto_mode = false;
+        tape.recording = false;
     }
 };
 
@@ -31,8 +31,8 @@ TEST_F(ConsoleInterpreter, TrimSpacesRemovesOnlySpacesAtBothEnds) {
 TEST_F(ConsoleInterpreter, SpacesAroundAndBetweenArgumentsSeparateLikeOne) {
     console_execute("   tape   on     auto   ");
     EXPECT_EQ(console_row_trimmed(0), "tape mode is auto, state is on");
-    EXPECT_TRUE(tape_auto);
-    EXPECT_TRUE(tape_recording);
+    EXPECT_TRUE(tape.auto_mode);
+    EXPECT_TRUE(tape.recording);
 }
 
 TEST_F(ConsoleInterpreter, EmptyAndAllSpaceLinesPrintNothing) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
-#include "console/cp866.h"
+#include "text/cp866.h"
 #include "console_support.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <string>
 #include "console/console.h"
 #include "console/console_render.h"
-#include "console/cp866.h"
+#include "text/cp866.h"
 #include "display_fixture.h"
+#include "machine/devices.h"
 #include "storage/files.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST_F(ConsoleRender, IndicatorShowsRusOrLatAtTheTopRight) {
         const char *text;
     } cases[] = {{1, "РУС"}, {0, "ЛАТ"}};
     for (const auto &c : cases) {
-        rus_lat_indicator = c.flag;
+        bus_devices.rus_lat_indicator = c.flag;
         fill_window(UNDER);
         console_clear_indicator();
         console_draw_indicator();

@@ -1,11 +1,13 @@
 #pragma once
 // Shared set-up for the console tests: a blank 64 x 24 grid with the cursor home,
-// and the text of a grid row.
+// which the machine's reports go to, and the text of a grid row.
 #include <string>
 #include "console/console.h"
 #include "console/line_editor.h"
+#include "text/report.h"
 
 inline void reset_console_grid(int columns = 64, int rows = 24) {
+    report_set_sink(console_print_report);
     console_row = 0;
     console_column = 0;
     console_set_geometry(columns, rows);

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "console/cp866.h"
+#include "text/cp866.h"
 
 TEST(Cp866, ConvertsCyrillicAndKeepsAscii) {
     EXPECT_STREQ(cp866("что такое \"%s\"?\n"), "\xE7\xE2\xAE \xE2\xA0\xAA\xAE\xA5 \"%s\"?\n");

@@ -7,7 +7,8 @@
 
 #include "cpu/cpu.h"
 #include "cpu/disasm.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
+#include "machine/devices.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(Disasm, OperandsPastTheTopWrapToZero) {
 }
 
 TEST_F(Disasm, ReadsRamWithoutDeviceEffects) {
-    timer_base = 0;
+    bus_devices.timer_base = 0;
     int length = 0;
     EXPECT_EQ(line_at(0xFFFD, {0x3A, 0x01, 0x80}, &length), "FFFD: 3A0180 LDA  8001");
     EXPECT_EQ(ram[0xFFFE], 0x01);  // not refreshed from the seconds counter

@@ -9,7 +9,7 @@
 #include "display/fonts.h"
 #include "display/screen.h"
 #include "display/video.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 
 // Font row k of glyph g, as 6 bits for the 6 shown columns (bit 5 leftmost):
 // rows 0 and 1 spell the glyph's code, row 7 is lit so every glyph marks its cell.

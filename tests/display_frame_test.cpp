@@ -4,7 +4,8 @@
 #include "console/console.h"
 #include "display/frame.h"
 #include "machine/keyboard.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
+#include "machine/devices.h"
 #include "tests/display_fixture.h"
 
 namespace {
@@ -19,7 +20,7 @@ protected:
         video_init(0x76D0, false);
         std::fill(ram, ram + 0x10000, 0);
         console_visible = false;
-        rus_lat_indicator = 0;
+        bus_devices.rus_lat_indicator = 0;
     }
     void TearDown() override {
         install_test_font();  // the cell tests expect their own glyphs

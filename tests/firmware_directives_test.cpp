@@ -120,7 +120,7 @@ TEST_F(MonitorDirectives, OutputWritesTheBlockFormatAndShowsTheChecksum) {
     std::vector<uint8_t> want(256, 0x00);
     for (uint8_t b : {0xE6, 0x03, 0x00, 0x03, 0x03, 0xFF, 0xFF, 0x01, 0x80, 0x00, 0x00, 0xE6, 0x00, 0x7F})
         want.push_back(b);
-    EXPECT_EQ(tape_buffer, want);
+    EXPECT_EQ(tape.buffer, want);
 }
 
 TEST_F(MonitorDirectives, InputWaitsUntilAKeyEndsIt) {
@@ -128,7 +128,7 @@ TEST_F(MonitorDirectives, InputWaitsUntilAKeyEndsIt) {
     type("I\r");
     run(SETTLE_STEPS);
     EXPECT_EQ(cursor_row(), row) << "back at the prompt without tape data";
-    press(SDLK_SPACE);
+    press(KEY_SPACE);
     run(SETTLE_STEPS);
     EXPECT_EQ(cursor_row(), row + 1);
     EXPECT_EQ(text_row(row + 1), "-->");

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "firmware_support.h"
-#include "display/screen.h"
 
 using namespace firmware;
 
@@ -29,7 +28,6 @@ constexpr uint8_t ESC = 0x1B;
 class MonitorEntries : public testing::Test {
 protected:
     void SetUp() override { boot(); }
-    void TearDown() override { SDL_SetModState(KMOD_NONE); }
 
     static void print(uint8_t code) {
         cpu.C = code;
@@ -49,8 +47,8 @@ protected:
         EXPECT_EQ(cursor_column(), column) << name;
         EXPECT_EQ(cursor_row(), row) << name;
         EXPECT_EQ(ram[CURSOR_ADDRESS] | ram[CURSOR_ADDRESS + 1] << 8, cell(column, row)) << name;
-        EXPECT_EQ(screen_cursor_column(), column + FIRST_TEXT_COLUMN) << name;
-        EXPECT_EQ(screen_cursor_row(), row + FIRST_TEXT_ROW) << name;
+        EXPECT_EQ(machine_video.cursor_column, column + FIRST_TEXT_COLUMN) << name;
+        EXPECT_EQ(machine_video.cursor_row, row + FIRST_TEXT_ROW) << name;
     }
 };
 
@@ -230,12 +228,11 @@ TEST_F(MonitorEntries, TopOfMemory) {
 TEST_F(MonitorEntries, ProgramDisplayAgainRestoresScreenAndCursor) {
     move_to(9, 9);
     video_ports_reset();
-    screen_set_video_memory(0);
-    screen_set_cursor(0, 0);
+    machine_video.screen_address = 0;
     ASSERT_TRUE(call_entry(PROGRAM_DISPLAY));
-    EXPECT_EQ(crt_controller.screen_columns, 78);
-    EXPECT_EQ(crt_controller.screen_rows, 30);
-    EXPECT_EQ(screen_video_memory(), SCREEN_32);
+    EXPECT_EQ(machine_video.crt.screen_columns, 78);
+    EXPECT_EQ(machine_video.crt.screen_rows, 30);
+    EXPECT_EQ(machine_video.screen_address, SCREEN_32);
     expect_cursor(9, 9, "after reprogramming");
 }
 
@@ -245,61 +242,61 @@ TEST_F(MonitorEntries, KeyStatusAndScanWithoutWaiting) {
     ASSERT_TRUE(call_entry(SCAN_KEY));
     EXPECT_EQ(cpu.A, 0xFF);
 
-    keyboard_event(true, SDLK_a);
+    keyboard_press(key_for('A'));
     ASSERT_TRUE(call_entry(KEY_STATUS));
     EXPECT_EQ(cpu.A, 0xFF);
     cpu.BC = 0x1234;
     ASSERT_TRUE(call_entry(SCAN_KEY));
     EXPECT_EQ(cpu.A, 'A');
     EXPECT_EQ(cpu.BC, 0x1234);
-    keyboard_event(false, SDLK_a);
+    keyboard_release(key_for('A'));
 
-    keyboard_event(true, SDLK_F7);  // the alphabet key
+    keyboard_press(KEY_ALPHABET);  // the alphabet key
     ASSERT_TRUE(call_entry(SCAN_KEY));
     EXPECT_EQ(cpu.A, 0xFE);
-    keyboard_event(false, SDLK_F7);
+    keyboard_release(KEY_ALPHABET);
 }
 
 TEST_F(MonitorEntries, ReadKeyWaitsDebouncesAndRepeats) {
     EXPECT_FALSE(call_entry(READ_KEY, 200000)) << "returned with no key down";
-    keyboard_event(true, SDLK_b);
+    keyboard_press(key_for('B'));
     ASSERT_TRUE(run_until(CALLER + 3, KEY_STEPS));
     EXPECT_EQ(cpu.A, 'B');
     // Held: a second B after the repeat delay (over half a second at 2 MHz),
     // then more at a shorter interval.
-    cpu.cycles = 0;
+    int64_t start = cpu.cycles;
     ASSERT_TRUE(call_entry(READ_KEY, 10000000));
     EXPECT_EQ(cpu.A, 'B');
-    int32_t first_delay = cpu.cycles;
+    const int64_t first_delay = cpu.cycles - start;
     EXPECT_GT(first_delay, 1000000);
-    cpu.cycles = 0;
+    start = cpu.cycles;
     ASSERT_TRUE(call_entry(READ_KEY, 10000000));
     EXPECT_EQ(cpu.A, 'B');
-    EXPECT_LT(cpu.cycles, first_delay / 4);
+    EXPECT_LT(cpu.cycles - start, first_delay / 4);
     // Let go, a new key comes at once.
-    keyboard_event(false, SDLK_b);
+    keyboard_release(key_for('B'));
     EXPECT_FALSE(call_entry(READ_KEY, 200000));
-    keyboard_event(true, SDLK_c);
+    keyboard_press(key_for('C'));
     ASSERT_TRUE(run_until(CALLER + 3, KEY_STEPS));
     EXPECT_EQ(cpu.A, 'C');
-    keyboard_event(false, SDLK_c);
+    keyboard_release(key_for('C'));
 }
 
 TEST_F(MonitorEntries, AlphabetKeySwitchesTheIndicatorAndTheLetters) {
     EXPECT_FALSE(call_entry(READ_KEY, 100000));
-    press(SDLK_F7);
-    EXPECT_EQ(rus_lat_indicator, 1);
-    keyboard_event(true, SDLK_a);
+    press(KEY_ALPHABET);
+    EXPECT_EQ(bus_devices.rus_lat_indicator, 1);
+    keyboard_press(key_for('A'));
     ASSERT_TRUE(run_until(CALLER + 3, KEY_STEPS));
     EXPECT_EQ(cpu.A, 0x61) << "А in the Cyrillic alphabet";
-    keyboard_event(false, SDLK_a);
+    keyboard_release(key_for('A'));
     EXPECT_FALSE(call_entry(READ_KEY, 100000));
-    press(SDLK_F7);
-    EXPECT_EQ(rus_lat_indicator, 0);
-    keyboard_event(true, SDLK_a);
+    press(KEY_ALPHABET);
+    EXPECT_EQ(bus_devices.rus_lat_indicator, 0);
+    keyboard_press(key_for('A'));
     ASSERT_TRUE(run_until(CALLER + 3, KEY_STEPS));
     EXPECT_EQ(cpu.A, 'A');
-    keyboard_event(false, SDLK_a);
+    keyboard_release(key_for('A'));
 }
 
 TEST_F(MonitorEntries, TapeBytesAndBlocksReachTheRecorder) {
@@ -307,9 +304,9 @@ TEST_F(MonitorEntries, TapeBytesAndBlocksReachTheRecorder) {
     cpu.A = 0x77;
     ASSERT_TRUE(call_entry(WRITE_TAPE_BYTE));
     EXPECT_EQ(cpu.A, 0x77);
-    EXPECT_EQ(tape_buffer, std::vector<uint8_t>{0xA5});
+    EXPECT_EQ(tape.buffer, std::vector<uint8_t>{0xA5});
 
-    tape_buffer.clear();
+    tape.buffer.clear();
     const std::vector<uint8_t> data = {0x10, 0xE6, 0x00, 0xFF};
     std::copy(data.begin(), data.end(), &ram[0x2000]);
     cpu.HL = 0x2000;
@@ -320,7 +317,7 @@ TEST_F(MonitorEntries, TapeBytesAndBlocksReachTheRecorder) {
     for (uint8_t b : {0xE6, 0x20, 0x00, 0x20, 0x03}) want.push_back(b);
     want.insert(want.end(), data.begin(), data.end());
     for (uint8_t b : {0x00, 0x00, 0xE6, 0xBE, 0xEF}) want.push_back(b);
-    EXPECT_EQ(tape_buffer, want);
+    EXPECT_EQ(tape.buffer, want);
     EXPECT_EQ(cpu.HL, 0x2000);
     EXPECT_EQ(cpu.DE, 0x2003);
     EXPECT_EQ(cpu.BC, 0xBEEF);
@@ -330,7 +327,7 @@ TEST_F(MonitorEntries, TapeReadEndsAtAKeyAndGoesBackToThePrompt) {
     int prompt_row = cursor_row();
     cpu.A = 0xFF;
     EXPECT_FALSE(call_entry(READ_TAPE_BYTE, 500000));
-    press(SDLK_SPACE);
+    press(KEY_SPACE);
     run(SETTLE_STEPS);
     EXPECT_NE(cpu.PC, CALLER + 3);
     EXPECT_EQ(cursor_row(), prompt_row + 1);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include "app/host_keys.h"
 #include "firmware_support.h"
 
 using namespace firmware;
@@ -18,7 +19,9 @@ int expected_code(const key_map_entry &entry) {
         {"Home", 0x0C}, {"Page Up", 0x1F}, {"End", 0x1B},   {"F1", 0x00},    {"F2", 0x01},
         {"F3", 0x02},   {"F4", 0x03},      {"Tab", 0x09},   {"F9", 0x0A},    {"Return", 0x0D},
         {"Backspace", 0x7F}, {"Left", 0x08}, {"Up", 0x19},  {"Right", 0x18}, {"Down", 0x1A},
-        {"Space", 0x20}};
+        {"Space", 0x20},
+        // The modifier keys alone type nothing; the alphabet key is its own code.
+        {"СС", NO_KEY}, {"УС", NO_KEY}, {"РУС/ЛАТ", 0xFE}};
     std::string character = entry.character;
     auto it = named.find(character);
     if (it != named.end()) return it->second;
@@ -32,9 +35,9 @@ int expected_code(const key_map_entry &entry) {
 
 int scan_with(SDLKey sym, int mods) {
     SDL_SetModState(SDLMod(mods));
-    keyboard_event(true, sym);
+    host_key_event(true, sym);
     EXPECT_TRUE(call_entry(SCAN_KEY));
-    keyboard_event(false, sym);
+    host_key_event(false, sym);
     SDL_SetModState(KMOD_NONE);
     return cpu.A;
 }
@@ -87,14 +90,14 @@ TEST_F(MonitorKeyboard, ModifierLinesAndTheCyrillicAlphabet) {
         {"control leaves space", SDLK_F6, SDLK_SPACE, KMOD_NONE, ' '},
     };
     for (const auto &c : latin) {
-        keyboard_event(true, c.held);
+        host_key_event(true, c.held);
         EXPECT_EQ(scan_with(c.sym, c.mods), c.want) << c.name;
-        keyboard_event(false, c.held);
+        host_key_event(false, c.held);
     }
     // In the Cyrillic alphabet letters are Cyrillic and the shift line gives Latin.
     EXPECT_FALSE(call_entry(0xF803, 100000));
-    press(SDLK_F7);
-    ASSERT_EQ(rus_lat_indicator, 1);
+    press(KEY_ALPHABET);
+    ASSERT_EQ(bus_devices.rus_lat_indicator, 1);
     struct {
         const char *name;
         SDLKey sym;

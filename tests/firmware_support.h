@@ -1,15 +1,17 @@
 #pragma once
-// Runs the built-in monitor on the processor core and the bus, with no window:
-// a cold start, keys typed through the keyboard matrix, entry points called from
-// small routines in memory, and the text screen read back from ram.
+// Runs the built-in monitor on the machine alone, with no window and no host: the
+// machine's start-up, machine keys pressed in the keyboard matrix, entry points
+// called from small routines in memory, and the text screen read back from ram.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "cpu/cpu_core.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
+#include "cpu/cpu.h"
+#include "machine/devices.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/monitor.h"
 #include "machine/video_ports.h"
 #include "storage/files.h"
@@ -17,8 +19,8 @@
 
 namespace firmware {
 
-constexpr uint16_t SCREEN_32 = 0x76D0;  // the 78 x 30 buffer
-constexpr uint16_t SCREEN_16 = 0x36D0;
+constexpr uint16_t SCREEN_32 = SCREEN_32K;  // the 78 x 30 buffer
+constexpr uint16_t SCREEN_16 = SCREEN_16K;
 constexpr int BUFFER_COLUMNS = 78;
 constexpr int TEXT_COLUMNS = 64;
 constexpr int TEXT_ROWS = 25;
@@ -43,8 +45,8 @@ inline const std::string &image(const char *name) {
     return *bytes;
 }
 
-// One pass of the run loop's processor step.
-inline void step() { cpu_step(); }
+// The smallest slice of machine time: one instruction, after a requested reset.
+inline void step() { machine_run(1); }
 
 inline void run(long steps) {
     for (long i = 0; i < steps; i++) step();
@@ -59,20 +61,16 @@ inline bool run_until(uint16_t address, long budget) {
     return cpu.PC == address;
 }
 
-// A cleared machine after the reset the run loop performs, run until the
-// monitor waits at its first prompt. The tape recorder is on, by hand.
+// The machine's start-up, run until the monitor waits at its first prompt. Then
+// the tape recorder is switched on by hand (the start-up's reset would have
+// written out a capture begun before it).
 inline void boot(int mode = 32) {
-    SDL_SetModState(KMOD_NONE);
-    bus_reset();
-    keyboard_reset();
-    cpu_init();
-    tape_auto = false;
-    tape_recording = false;
-    tape_buffer.clear();
-    load_monitor(mode);
-    machine_reset();
-    tape_start_recording();
+    tape.auto_mode = false;
+    tape.recording = false;
+    tape.buffer.clear();
+    machine_start_up(mode);
     run(SETTLE_STEPS);
+    tape_start_recording(cpu.cycles);
 }
 
 // The 64 visible cells of a text row, trailing spaces dropped.
@@ -85,27 +83,41 @@ inline std::string text_row(int row, uint16_t screen = SCREEN_32) {
 inline int cursor_row() { return ram[CURSOR_ROW]; }
 inline int cursor_column() { return ram[CURSOR_COLUMN]; }
 
-// A host key pressed with the given modifiers until the monitor took it, then let go.
-inline void press(SDLKey sym, int mods = KMOD_NONE) {
-    SDL_SetModState(SDLMod(mods));
-    keyboard_event(true, sym);
+// Machine keys that are not characters of a directive.
+constexpr machine_key KEY_RETURN = {1, 0x04, 0};     // ВК
+constexpr machine_key KEY_BACKSPACE = {1, 0x08, 0};  // ЗБ
+constexpr machine_key KEY_SPACE = {7, 0x80, 0};      // ПРОБЕЛ
+constexpr machine_key KEY_ALPHABET = {0, 0, LINE_ALPHABET};  // РУС/ЛАТ
+constexpr machine_key KEY_SHIFT = {0, 0, LINE_SHIFT};        // СС
+constexpr machine_key KEY_CONTROL = {0, 0, LINE_CONTROL};    // УС
+
+// The key of a character of codes 20h-5Fh: code c sits at scan line (c - 20h) / 8,
+// return line (c - 20h) mod 8; 20h-2Fh share the keys of 30h-3Fh (with СС), so "," is
+// the key of "<". Space, Return and Backspace are their own keys.
+inline machine_key key_for(char c) {
+    if (c == ' ') return KEY_SPACE;
+    if (c == '\r') return KEY_RETURN;
+    if (c == '\b') return KEY_BACKSPACE;
+    const int code = c < 0x30 ? c + 0x10 : c;
+    return {uint8_t((code - 0x20) / 8), uint8_t(1 << ((code - 0x20) % 8)), 0};
+}
+
+// A machine key pressed until the monitor took it, then let go.
+inline void press(machine_key key) {
+    keyboard_press(key);
     run(KEY_STEPS);
-    keyboard_event(false, sym);
-    SDL_SetModState(KMOD_NONE);
+    keyboard_release(key);
     run(KEY_STEPS);
 }
 
-// Host keys for the characters directives are made of.
+// The keys of the characters directives are made of: A-Z, 0-9, ",", ".", space,
+// Return and Backspace.
 inline void type(const std::string &text) {
     for (char c : text) {
-        if (c >= 'A' && c <= 'Z') press(SDLKey(c - 'A' + 'a'));
-        else if (c >= '0' && c <= '9') press(SDLKey(c));
-        else if (c == ',') press(SDLK_COMMA);
-        else if (c == '.') press(SDLK_PERIOD);
-        else if (c == ' ') press(SDLK_SPACE);
-        else if (c == '\r') press(SDLK_RETURN);
-        else if (c == '\b') press(SDLK_BACKSPACE);
-        else ADD_FAILURE() << "no host key for " << c;
+        const bool known = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ',' || c == '.' || c == ' ' ||
+                           c == '\r' || c == '\b';
+        if (known) press(key_for(c));
+        else ADD_FAILURE() << "no machine key for " << c;
     }
 }
 

@@ -3,7 +3,8 @@
 #include <set>
 #include <string>
 #include <utility>
-#include "machine/bus.h"
+#include "bus/bus.h"
+#include "app/host_keys.h"
 #include "machine/keyboard.h"
 
 namespace {
@@ -34,9 +35,16 @@ TEST_F(Keyboard, TableHasOneEntryPerKeyAndModifiers) {
     for (int i = 0; i < key_map_size; i++) {
         const key_map_entry &e = key_map[i];
         EXPECT_TRUE(seen.insert({e.sym, e.mods}).second) << e.character;
-        EXPECT_TRUE(e.scan >= 0 && e.scan < 8) << e.character;
-        EXPECT_TRUE(e.return_bit != 0 && (e.return_bit & (e.return_bit - 1)) == 0) << e.character;
-        EXPECT_TRUE(e.lines == 0 || e.lines == LINE_SHIFT || e.lines == LINE_CONTROL) << e.character;
+        EXPECT_TRUE(e.key.scan < 8) << e.character;
+        if (e.key.return_bit == 0) {
+            // A modifier key alone: one line, whatever the host's modifiers.
+            EXPECT_TRUE(e.key.lines == LINE_SHIFT || e.key.lines == LINE_CONTROL || e.key.lines == LINE_ALPHABET)
+                << e.character;
+            EXPECT_EQ(e.mods, KEY_MODS_ANY) << e.character;
+            continue;
+        }
+        EXPECT_TRUE((e.key.return_bit & (e.key.return_bit - 1)) == 0) << e.character;
+        EXPECT_TRUE(e.key.lines == 0 || e.key.lines == LINE_SHIFT || e.key.lines == LINE_CONTROL) << e.character;
     }
 }
 
@@ -69,7 +77,7 @@ TEST_F(Keyboard, PressesReachTheProcessor) {
     for (auto c : cases) {
         keyboard_reset();
         SDL_SetModState(SDLMod(c.mods));
-        keyboard_event(true, c.sym);
+        host_key_event(true, c.sym);
         auto [return_lines, port_c] = scan(c.scan);
         EXPECT_EQ(return_lines, c.return_lines) << SDL_GetKeyName(c.sym) << " mods " << c.mods;
         EXPECT_EQ(port_c, c.port_c) << SDL_GetKeyName(c.sym) << " mods " << c.mods;
@@ -90,26 +98,26 @@ TEST_F(Keyboard, PressesWithOtherModifiersDoNothing) {
     for (auto c : cases) {
         keyboard_reset();
         SDL_SetModState(SDLMod(c.mods));
-        keyboard_event(true, c.sym);
+        host_key_event(true, c.sym);
         EXPECT_TRUE(all_up()) << SDL_GetKeyName(c.sym) << " mods " << c.mods;
     }
 }
 
 TEST_F(Keyboard, ReleaseLetsGoWhateverTheModifiers) {
-    keyboard_event(true, SDLK_1);
+    host_key_event(true, SDLK_1);
     SDL_SetModState(KMOD_LSHIFT);
-    keyboard_event(false, SDLK_1);
+    host_key_event(false, SDLK_1);
     EXPECT_TRUE(all_up());
 
-    keyboard_event(true, SDLK_1);  // ! with its shift line
+    host_key_event(true, SDLK_1);  // ! with its shift line
     SDL_SetModState(KMOD_NONE);
-    keyboard_event(false, SDLK_1);
+    host_key_event(false, SDLK_1);
     EXPECT_TRUE(all_up());
 
     // Every entry of the key lets go of its line, even one F5 holds.
-    keyboard_event(true, SDLK_F5);
-    keyboard_event(true, SDLK_1);
-    keyboard_event(false, SDLK_1);
+    host_key_event(true, SDLK_F5);
+    host_key_event(true, SDLK_1);
+    host_key_event(false, SDLK_1);
     EXPECT_TRUE(all_up());
 }
 
@@ -125,12 +133,12 @@ TEST_F(Keyboard, EveryKeyHeldWithRepeatComesUpClean) {
         for (int sym = 0; sym < SDLK_LAST; ++sym) {
             keyboard_reset();
             SDL_SetModState(SDLMod(held));
-            keyboard_event(true, SDLKey(sym));
+            host_key_event(true, SDLKey(sym));
             const keyboard_matrix_state once = keyboard_matrix;
-            for (int repeat = 0; repeat < 3; ++repeat) keyboard_event(true, SDLKey(sym));
+            for (int repeat = 0; repeat < 3; ++repeat) host_key_event(true, SDLKey(sym));
             repeat_changed += memcmp(&once, &keyboard_matrix, sizeof once) != 0;
             SDL_SetModState(SDLMod(held ^ (KMOD_LSHIFT | KMOD_CAPS)));
-            keyboard_event(false, SDLKey(sym));
+            host_key_event(false, SDLKey(sym));
             if (!all_up() && stuck++ == 0)
                 first_stuck = "key " + std::to_string(sym) + " held with modifiers " + std::to_string(held);
         }
@@ -140,9 +148,9 @@ TEST_F(Keyboard, EveryKeyHeldWithRepeatComesUpClean) {
 }
 
 TEST_F(Keyboard, ReleaseLetsGoOnlyThatKey) {
-    keyboard_event(true, SDLK_a);
-    keyboard_event(true, SDLK_b);
-    keyboard_event(false, SDLK_a);
+    host_key_event(true, SDLK_a);
+    host_key_event(true, SDLK_b);
+    host_key_event(false, SDLK_a);
     EXPECT_EQ(keyboard_matrix.scan_lines[4], 0xFB);
 }
 
@@ -153,22 +161,22 @@ TEST_F(Keyboard, FunctionKeysDriveTheModifierLinesAlone) {
     } cases[] = {{SDLK_F5, 0xDF}, {SDLK_F6, 0xBF}, {SDLK_F7, 0x7F}};
     for (auto c : cases) {
         SDL_SetModState(KMOD_CAPS);  // consulted by no table entry for these keys
-        keyboard_event(true, c.sym);
+        host_key_event(true, c.sym);
         EXPECT_EQ(bus_read_byte(KEYBOARD_PORT_C), c.port_c) << SDL_GetKeyName(c.sym);
-        keyboard_event(false, c.sym);
+        host_key_event(false, c.sym);
         EXPECT_TRUE(all_up()) << SDL_GetKeyName(c.sym);
     }
-    keyboard_event(true, SDLK_F5);
-    keyboard_event(true, SDLK_F6);
-    keyboard_event(true, SDLK_F7);
+    host_key_event(true, SDLK_F5);
+    host_key_event(true, SDLK_F6);
+    host_key_event(true, SDLK_F7);
     EXPECT_EQ(bus_read_byte(KEYBOARD_PORT_C), 0x1F);
 }
 
 TEST_F(Keyboard, ReturnLinesCombineTheSelectedScanLines) {
-    keyboard_event(true, SDLK_HOME);  // scan 0, return 0
-    keyboard_event(true, SDLK_TAB);   // scan 1, return 0
-    keyboard_event(true, SDLK_F1);    // scan 0, return 3
-    keyboard_event(true, SDLK_SPACE); // scan 7, return 7
+    host_key_event(true, SDLK_HOME);  // scan 0, return 0
+    host_key_event(true, SDLK_TAB);   // scan 1, return 0
+    host_key_event(true, SDLK_F1);    // scan 0, return 3
+    host_key_event(true, SDLK_SPACE); // scan 7, return 7
     struct {
         uint8_t select;
         uint8_t lines;
@@ -179,12 +187,13 @@ TEST_F(Keyboard, ReturnLinesCombineTheSelectedScanLines) {
     }
 }
 
-TEST_F(Keyboard, ResetLetsEveryKeyGoAndTurnsRepeatOn) {
+TEST_F(Keyboard, ResetLetsEveryKeyGoAndStartTurnsRepeatOn) {
     SDL_EnableKeyRepeat(0, 0);
-    keyboard_event(true, SDLK_RETURN);
-    keyboard_event(true, SDLK_F7);
+    host_key_event(true, SDLK_RETURN);
+    host_key_event(true, SDLK_F7);
     keyboard_reset();
     EXPECT_TRUE(all_up());
+    host_keys_start();
     int delay = 0, interval = 0;
     SDL_GetKeyRepeat(&delay, &interval);
     EXPECT_EQ(delay, 500);

@@ -4,10 +4,11 @@
 #include <fstream>
 #include <string>
 #include "cpu/cpu.h"
-#include "display/screen.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
+#include "machine/devices.h"
 #include "machine/keyboard.h"
 #include "machine/monitor.h"
+#include "machine/video_ports.h"
 #include "storage/files.h"
 #include "tape/tape.h"
 
@@ -27,7 +28,7 @@ protected:
         memset(ram, 0xAA, sizeof ram);
         reset_requested = 0;
         memory_mode = 32;
-        screen_set_video_memory(0x1000);
+        machine_video.screen_address = 0x1000;
     }
     void TearDown() override {
         remove("mon16.bin");
@@ -50,7 +51,7 @@ TEST_F(Monitor, ModesChooseImageAndScreen) {
         EXPECT_EQ(ram_range(0xF800, 0xFFFF), std::string(2048, c.fill)) << c.mode;
         EXPECT_EQ(ram[0x1000], 0x5A) << "memory below the ROM stays";
         EXPECT_EQ(ram[0xF7FF], 0xAA);
-        EXPECT_EQ(screen_video_memory(), c.screen) << c.mode;
+        EXPECT_EQ(machine_video.screen_address, c.screen) << c.mode;
         EXPECT_EQ(memory_mode, c.mode);
         EXPECT_EQ(reset_requested, 1);
     }
@@ -103,28 +104,28 @@ TEST_F(Monitor, MachineResetRestartsTheMonitorOnly) {
     cpu.A = 0x55;
     cpu.SP = 0x7FF0;
     reset_requested = 1;
-    rus_lat_indicator = 1;
-    SDL_SetModState(KMOD_NONE);
-    keyboard_event(true, SDLK_a);
+    bus_devices.rus_lat_indicator = 1;
+    keyboard_press({4, 0x02, LINE_SHIFT});
     machine_reset();
     EXPECT_EQ(cpu.PC, 0xF800);
-    EXPECT_EQ(cpu.cycles, 0);
+    EXPECT_EQ(cpu.cycles, 999) << "machine time goes on";
+    EXPECT_EQ(keyboard_matrix.port_c, 0xFF);
     EXPECT_EQ(cpu.A, 0x55);
     EXPECT_EQ(cpu.SP, 0x7FF0);
     EXPECT_EQ(reset_requested, 0);
     EXPECT_EQ(keyboard_matrix.scan_lines[4], 0xFF);
-    EXPECT_EQ(rus_lat_indicator, 1);
+    EXPECT_EQ(bus_devices.rus_lat_indicator, 1);
     EXPECT_EQ(ram[0x1000], 0xAA);
 }
 
 TEST_F(Monitor, MachineResetWritesOutAManualCapture) {
-    tape_auto = false;
-    tape_start_recording();
-    tape_file_name = "reset.tap";
-    tape_buffer = {1, 2, 3};
+    tape.auto_mode = false;
+    tape_start_recording(cpu.cycles);
+    tape.file_name = "reset.tap";
+    tape.buffer = {1, 2, 3};
     machine_reset();
-    EXPECT_FALSE(tape_recording);
-    EXPECT_TRUE(tape_buffer.empty());
+    EXPECT_FALSE(tape.recording);
+    EXPECT_TRUE(tape.buffer.empty());
     std::ifstream file("reset.tap", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "\1\2\3");
     remove("reset.tap");

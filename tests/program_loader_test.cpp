@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "console/console.h"
-#include "console/cp866.h"
-#include "machine/bus.h"
+#include "text/report.h"
+#include "text/cp866.h"
+#include "bus/bus.h"
 #include "storage/program_loader.h"
 
 using namespace std::string_literals;
@@ -30,7 +30,7 @@ std::string pattern(size_t length) {
 
 std::string ram_range(int first, size_t length) { return std::string(reinterpret_cast<char *>(ram + first), length); }
 
-std::string report(const char *name, const char *start, const char *end) {
+std::string loaded_report(const char *name, const char *start, const char *end) {
     return cp866("Файл           : "s.append(name).append("\nНачальный адрес: ").append(start)
                  .append("\nКонечный адрес : ").append(end).append("\n").c_str());
 }
@@ -38,24 +38,22 @@ std::string report(const char *name, const char *start, const char *end) {
 class ProgramLoader : public testing::Test {
 protected:
     void SetUp() override {
-        console_row = 0;
-        console_column = 0;
-        console_set_geometry(80, 25);
+        reports.clear();
+        report_set_sink(collect);
         memset(ram, 0xAA, sizeof ram);
     }
-    void TearDown() override { remove("prog.rk"); }
-
-    // The console's text up to the cursor, rows without their trailing blanks.
-    static std::string console_text() {
-        std::string text;
-        for (int row = 0; row < console_row; row++) {
-            std::string line(console_buffer.begin() + row * console_columns,
-                             console_buffer.begin() + (row + 1) * console_columns);
-            text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
-        }
-        return text;
+    void TearDown() override {
+        report_set_sink(nullptr);
+        remove("prog.rk");
     }
+
+    static std::string reports;
+    static void collect(const std::string &text) { reports += text; }
+    // Everything reported since the test began.
+    static std::string console_text() { return reports; }
 };
+
+std::string ProgramLoader::reports;
 
 TEST_F(ProgramLoader, LoadsTheBlockAndReportsIt) {
     struct {
@@ -77,7 +75,7 @@ TEST_F(ProgramLoader, LoadsTheBlockAndReportsIt) {
         SetUp();
         write_file("prog.rk", c.file);
         load_program("prog.rk");
-        EXPECT_EQ(console_text(), report("prog.rk", c.start_text, c.end_text)) << c.start_text;
+        EXPECT_EQ(console_text(), loaded_report("prog.rk", c.start_text, c.end_text)) << c.start_text;
         EXPECT_EQ(ram_range(c.start, c.block.size()), c.block) << c.start_text;
         if (c.start > 0) {
             EXPECT_EQ(ram[c.start - 1], 0xAA) << c.start_text;
@@ -135,7 +133,7 @@ TEST_F(ProgramLoader, ReportShowsTheBaseName) {
         SetUp();
         write_file(c.path, header(0x100, 0x100) + "x");
         load_program(c.path);
-        EXPECT_EQ(console_text(), report(c.name, "0100", "0100")) << c.path;
+        EXPECT_EQ(console_text(), loaded_report(c.name, "0100", "0100")) << c.path;
         remove(c.path);
     }
 }

@@ -5,11 +5,10 @@
 #include <regex>
 #include <string>
 #include <vector>
-#include "SDL.h"
-#include "console/console.h"
-#include "console/cp866.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 #include "tape/tape.h"
+#include "text/cp866.h"
+#include "text/report.h"
 
 namespace {
 
@@ -22,12 +21,18 @@ std::string file_contents(const std::string &name) {
 
 bool file_exists(const std::string &name) { return bool(std::ifstream(name)); }
 
+// The machine time the tests run at; only the silence between bits counts.
+int64_t now;
+
+std::vector<std::string> reports;
+void collect_report(const std::string &text) { reports.push_back(text); }
+
 // The machine's way of sending a byte: each bit as its complement, then itself.
 void send_byte(uint8_t value) {
     for (int bit = 7; bit >= 0; bit--) {
         int level = value >> bit & 1;
-        tape_output_bit(!level);
-        tape_output_bit(level);
+        tape_output_bit(!level, now);
+        tape_output_bit(level, now);
     }
 }
 
@@ -35,34 +40,35 @@ using level_pairs = std::vector<std::pair<int, int>>;
 
 void send_pairs(const level_pairs &pairs) {
     for (auto [first, second] : pairs) {
-        tape_output_bit(first);
-        tape_output_bit(second);
+        tape_output_bit(first, now);
+        tape_output_bit(second, now);
     }
 }
 
 // A capture whose last decoded bit was more than the idle time ago.
-void age_capture() { tape_last_bit_ticks = SDL_GetTicks() - TAPE_IDLE_MS - 1; }
+void age_capture() { now = tape.last_bit_cycle + TAPE_IDLE_CYCLES + 1; }
 
 class Tape : public testing::Test {
 protected:
     void SetUp() override {
-        tape_auto = false;
-        tape_recording = false;
-        tape_buffer.clear();
-        console_row = 0;
-        console_column = 0;
-        console_set_geometry(80, 25);
+        tape.auto_mode = false;
+        tape.recording = false;
+        tape.buffer.clear();
+        now = 1000;
+        reports.clear();
+        report_set_sink(collect_report);
     }
     void TearDown() override {
-        tape_recording = false;
-        tape_buffer.clear();
+        report_set_sink(nullptr);
+        tape.recording = false;
+        tape.buffer.clear();
         for (const char *name : {"a.tap", "b.tap"}) remove(name);
     }
 
     // A manual capture into a file of a fixed name.
     static void start_capture(const char *name = "a.tap") {
-        tape_start_recording();
-        tape_file_name = name;
+        tape_start_recording(now);
+        tape.file_name = name;
     }
 };
 
@@ -80,10 +86,10 @@ TEST_F(Tape, DecodesPairsIntoBytes) {
         {level_pairs(7, {0, 1}), {}},
     };
     for (auto &c : cases) {
-        tape_buffer.clear();
+        tape.buffer.clear();
         start_capture();
         send_pairs(c.pairs);
-        EXPECT_EQ(tape_buffer, c.decoded) << c.pairs.size();
+        EXPECT_EQ(tape.buffer, c.decoded) << c.pairs.size();
     }
 }
 
@@ -93,30 +99,30 @@ TEST_F(Tape, OnlyTheExactPortAddressDrivesTheLine) {
         bus_write_byte(0x9002, 0);
         bus_write_byte(0x9002, 1);
     }
-    EXPECT_TRUE(tape_buffer.empty());
+    EXPECT_TRUE(tape.buffer.empty());
     EXPECT_EQ(ram[0x9002], 1);
     for (int i = 0; i < 8; i++) {
         bus_write_byte(0x8002, 0xFE);  // only bit 0 counts
         bus_write_byte(0x8002, 0x01);
     }
-    EXPECT_EQ(tape_buffer, bytes{0xFF});
+    EXPECT_EQ(tape.buffer, bytes{0xFF});
     EXPECT_EQ(ram[0x8002], 0x01) << "the byte is stored as well";
 }
 
 TEST_F(Tape, ManualModeWithoutACaptureIgnoresTheLine) {
     start_capture();
-    tape_recording = false;  // "off": decoding pauses
-    tape_output_bit(0);      // must not be taken as half a bit
-    EXPECT_FALSE(tape_recording);
-    tape_recording = true;   // "on": resumes where it was
+    tape.recording = false;  // "off": decoding pauses
+    tape_output_bit(0, now);      // must not be taken as half a bit
+    EXPECT_FALSE(tape.recording);
+    tape.recording = true;   // "on": resumes where it was
     send_byte(0x3C);
-    EXPECT_EQ(tape_buffer, bytes{0x3C});
+    EXPECT_EQ(tape.buffer, bytes{0x3C});
 }
 
 TEST_F(Tape, StopWithNothingCapturedWritesNoFile) {
     start_capture();
     tape_stop_recording();
-    EXPECT_FALSE(tape_recording);
+    EXPECT_FALSE(tape.recording);
     EXPECT_FALSE(file_exists("a.tap"));
 }
 
@@ -125,7 +131,7 @@ TEST_F(Tape, WriteOutsUnderOneNameAppend) {
     send_byte(0x12);
     send_byte(0x34);
     tape_stop_recording();
-    EXPECT_TRUE(tape_buffer.empty());
+    EXPECT_TRUE(tape.buffer.empty());
     EXPECT_EQ(file_contents("a.tap"), "\x12\x34");
     start_capture();
     send_byte(0x0D);
@@ -137,7 +143,7 @@ TEST_F(Tape, WriteOutsUnderOneNameAppend) {
 TEST_F(Tape, StopWritesOutAPausedCaptureAsWell) {
     start_capture();
     send_byte(0x42);
-    tape_recording = false;  // paused, as the program may be when it quits
+    tape.recording = false;  // paused, as the program may be when it quits
     tape_stop_recording();
     EXPECT_EQ(file_contents("a.tap"), "\x42");
 }
@@ -146,37 +152,38 @@ TEST_F(Tape, FailedWriteOutIsReportedAndKept) {
     start_capture("no-such-directory/a.tap");
     send_byte(0x55);
     tape_stop_recording();
-    EXPECT_FALSE(tape_recording);
-    EXPECT_EQ(tape_buffer, bytes{0x55});
+    EXPECT_FALSE(tape.recording);
+    EXPECT_EQ(tape.buffer, bytes{0x55});
     std::string expected = cp866("Невозможно записать файл 'no-such-directory/a.tap'");
-    EXPECT_EQ(std::string(console_buffer.begin(), console_buffer.begin() + long(expected.size())), expected);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], expected + "\n");
     start_capture("b.tap");
     send_byte(0x66);
     tape_stop_recording();
     EXPECT_EQ(file_contents("b.tap"), "\x55\x66");
-    EXPECT_TRUE(tape_buffer.empty());
+    EXPECT_TRUE(tape.buffer.empty());
 }
 
 TEST_F(Tape, AutoModeRetriesAFailedWriteOutOnlyWithNewBytes) {
     const char *unwritable = "no-such-directory/a.tap";
-    tape_auto = true;
-    tape_poll();
-    tape_file_name = unwritable;
+    tape.auto_mode = true;
+    tape_poll(now);
+    tape.file_name = unwritable;
     send_byte(0x11);
     age_capture();
-    tape_poll();
-    EXPECT_EQ(console_row, 1) << "one report";
-    EXPECT_EQ(tape_buffer, bytes{0x11});
-    tape_file_name = unwritable;
+    tape_poll(now);
+    EXPECT_EQ(reports.size(), 1u) << "one report";
+    EXPECT_EQ(tape.buffer, bytes{0x11});
+    tape.file_name = unwritable;
     age_capture();
-    tape_poll();
-    EXPECT_EQ(console_row, 1) << "no report every second while the machine is quiet";
-    tape_file_name = "a.tap";
+    tape_poll(now);
+    EXPECT_EQ(reports.size(), 1u) << "no report every second while the machine is quiet";
+    tape.file_name = "a.tap";
     send_byte(0x22);
     age_capture();
-    tape_poll();
+    tape_poll(now);
     EXPECT_EQ(file_contents("a.tap"), "\x11\x22");
-    EXPECT_TRUE(tape_buffer.empty());
+    EXPECT_TRUE(tape.buffer.empty());
 }
 
 TEST_F(Tape, NamesComeFromTheLocalTime) {
@@ -188,51 +195,51 @@ TEST_F(Tape, NamesComeFromTheLocalTime) {
     local.tm_min = 5;
     local.tm_sec = 9;
     EXPECT_EQ(tape_name_for(local), "tape-2007.03.03-14.05.09.tap");
-    tape_start_recording();
-    EXPECT_TRUE(std::regex_match(tape_file_name, std::regex(R"(tape-\d{4}\.\d\d\.\d\d-\d\d\.\d\d\.\d\d\.tap)")))
-        << tape_file_name;
+    tape_start_recording(now);
+    EXPECT_TRUE(std::regex_match(tape.file_name, std::regex(R"(tape-\d{4}\.\d\d\.\d\d-\d\d\.\d\d\.\d\d\.tap)")))
+        << tape.file_name;
 }
 
 TEST_F(Tape, AutoModeCutsACaptureAfterASecondOfSilence) {
-    tape_auto = true;
-    tape_poll();
-    EXPECT_TRUE(tape_recording) << "a capture is always open";
-    tape_file_name = "a.tap";
+    tape.auto_mode = true;
+    tape_poll(now);
+    EXPECT_TRUE(tape.recording) << "a capture is always open";
+    tape.file_name = "a.tap";
     send_byte(0x77);
-    tape_poll();
-    tape_last_bit_ticks = SDL_GetTicks() - TAPE_IDLE_MS;
-    tape_poll();
-    EXPECT_EQ(tape_buffer, bytes{0x77}) << "exactly the idle time is not yet silence";
+    tape_poll(now);
+    now = tape.last_bit_cycle + TAPE_IDLE_CYCLES;
+    tape_poll(now);
+    EXPECT_EQ(tape.buffer, bytes{0x77}) << "exactly the idle time is not yet silence";
     age_capture();
-    tape_poll();
+    tape_poll(now);
     EXPECT_EQ(file_contents("a.tap"), "\x77");
-    EXPECT_TRUE(tape_recording) << "the next capture opens at once";
-    EXPECT_TRUE(tape_buffer.empty());
-    EXPECT_NE(tape_file_name, "a.tap");
+    EXPECT_TRUE(tape.recording) << "the next capture opens at once";
+    EXPECT_TRUE(tape.buffer.empty());
+    EXPECT_NE(tape.file_name, "a.tap");
 }
 
 TEST_F(Tape, AutoModeCutsOnTheNextWriteToo) {
-    tape_auto = true;
-    tape_output_bit(1);  // opens a capture, and is its first half-bit
-    EXPECT_TRUE(tape_recording);
-    tape_output_bit(0);
-    tape_file_name = "a.tap";
+    tape.auto_mode = true;
+    tape_output_bit(1, now);  // opens a capture, and is its first half-bit
+    EXPECT_TRUE(tape.recording);
+    tape_output_bit(0, now);
+    tape.file_name = "a.tap";
     send_pairs({{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {0, 1}});
-    EXPECT_EQ(tape_buffer, bytes{0x01});
+    EXPECT_EQ(tape.buffer, bytes{0x01});
     age_capture();
     send_byte(0xC3);  // its first write cuts the old capture; the byte goes to the new one
     EXPECT_EQ(file_contents("a.tap"), "\x01");
-    EXPECT_EQ(tape_buffer, bytes{0xC3});
+    EXPECT_EQ(tape.buffer, bytes{0xC3});
 }
 
 TEST_F(Tape, PollWithNothingCapturedKeepsTheCapture) {
-    tape_auto = true;
-    tape_poll();
-    tape_file_name = "a.tap";
+    tape.auto_mode = true;
+    tape_poll(now);
+    tape.file_name = "a.tap";
     age_capture();
-    tape_poll();
-    EXPECT_TRUE(tape_recording);
-    EXPECT_EQ(tape_file_name, "a.tap");
+    tape_poll(now);
+    EXPECT_TRUE(tape.recording);
+    EXPECT_EQ(tape.file_name, "a.tap");
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-// Device decoding behind the inline fast paths of bus.h.
-#include "machine/bus.h"
+// Device decoding behind the inline fast paths of bus/bus.h.
+#include "machine/devices.h"
+#include "bus/bus.h"
+#include "cpu/cpu.h"
 #include "machine/keyboard.h"
 #include "machine/video_ports.h"
 #include "tape/tape.h"
 
-uint8_t ram[0x10000];
-time_t timer_base;
-uint8_t rus_lat_indicator;
+bus_devices_state bus_devices;
 
 namespace {
 
@@ -18,7 +18,7 @@ bool is_video_port(uint16_t m) {
 // Both bytes of the counter are refreshed by a read of the low byte, so a word
 // read at FFFEh sees one consistent value.
 uint8_t read_timer() {
-    uint32_t elapsed = uint32_t(time(nullptr) - timer_base);
+    uint32_t elapsed = uint32_t(time(nullptr) - bus_devices.timer_base);
     ram[TIMER_ADDRESS] = uint8_t(elapsed);
     ram[TIMER_ADDRESS + 1] = uint8_t(elapsed >> 8);
     return ram[TIMER_ADDRESS];
@@ -38,18 +38,18 @@ uint8_t bus_read_device(uint16_t address) {
 
 void bus_write_device(uint16_t address, uint8_t value) {
     if (address == TIMER_ADDRESS) {
-        timer_base = time(nullptr);
+        bus_devices.timer_base = time(nullptr);
         return;
     }
     if (address >= ROM_START) return;
     uint16_t m = address & DEVICE_MIRROR_MASK;
     if (m == KEYBOARD_CONTROL) {
-        rus_lat_indicator = value & 1;
+        bus_devices.rus_lat_indicator = value & 1;
         return;
     }
     if (is_video_port(m) && video_port_write(m, value)) return;
     // The tape line is wired to the exact address only; 9002h is plain memory.
-    if (address == KEYBOARD_PORT_C) tape_output_bit(value & 1);
+    if (address == KEYBOARD_PORT_C) tape_output_bit(value & 1, cpu.cycles);
     ram[address] = value;
 }
 
