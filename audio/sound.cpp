@@ -4,7 +4,7 @@
 #include "audio/sound.h"
 #include "audio/device.h"
 #include "console/console.h"
-#include "console/cp866.h"
+#include "text/cp866.h"
 
 sound_state sound = {true, false, {}, {}, {}};
 

@@ -1,6 +1,6 @@
 #include "display/screen_view.h"
 #include "display/screen.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 
 screen_view screen_current_view() {
     const screen_renderer_state &s = screen_renderer;

@@ -6,7 +6,7 @@
 #include <string>
 #include "audio/device.h"
 #include "audio/sound.h"
-#include "console/cp866.h"
+#include "text/cp866.h"
 #include "tests/audio_support.h"
 #include "tests/console_support.h"
 
