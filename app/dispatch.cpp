@@ -2,7 +2,8 @@
 // console's line editor while the console is shown.
 #include "app/host_keys.h"
 #include "app/shell.h"
-#include "console/console_render.h"
+#include "console/console.h"
+#include "display/console_layer.h"
 #include "console/line_editor.h"
 #include "display/screen.h"
 #include "display/video.h"
@@ -15,14 +16,14 @@ namespace {
 // What happens to a key event after its hotkey has acted.
 enum class then_do { go_on, consume, quit };
 
-void lower_alpha() { console_set_alpha(console_alpha - 1); }
-void raise_alpha() { console_set_alpha(console_alpha + 1); }
+void lower_alpha() { console_set_alpha(console.alpha - 1); }
+void raise_alpha() { console_set_alpha(console.alpha + 1); }
 
 void toggle_console() {
-    console_visible = !console_visible;
+    console.visible = !console.visible;
     screen_invalidate();
     // The next frame redraws only the screen cells; the border must lose the layer now.
-    if (!console_visible) console_draw_background();
+    if (!console.visible) console_draw_background();
 }
 
 void request_reset() { reset_requested = 1; }
@@ -70,7 +71,7 @@ bool dispatch_key(const SDL_KeyboardEvent &key) {
         if (h->then == then_do::quit) return false;
         if (h->then == then_do::consume) return true;
     }
-    if (!console_visible) host_key_event(pressed, key.keysym.sym);
+    if (!console.visible) host_key_event(pressed, key.keysym.sym);
     else if (pressed) console_key_down(key.keysym.sym, key.keysym.unicode);
     return true;
 }

@@ -14,6 +14,13 @@ constexpr uint32_t STATS_INTERVAL_MS = 1000;  // statistics when more than this 
 constexpr int64_t MACHINE_SLICE_CYCLES = 1;   // machine time per pass: one instruction
 constexpr size_t CAPTION_SIZE = 128;
 
+// What the shell keeps between commands.
+struct shell_state {
+    int disasm_address;  // where disasm goes on when given no address
+};
+
+extern shell_state shell;
+
 // Local to the run loop, all zero when it starts.
 struct run_loop_state {
     uint32_t last_frame_ticks;  // SDL_GetTicks of the last frame

@@ -15,6 +15,8 @@
 #include "tape/tape.h"
 #include "text/report.h"
 
+shell_state shell;
+
 void start_up(int argc, char **argv) {
     if (SDL_Init(0) < 0) {
         std::fprintf(stderr, "Unable to init SDL, error: %s\n", SDL_GetError());

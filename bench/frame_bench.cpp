@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <unistd.h>
 #include "SDL.h"
+#include "app/shell.h"
 #include "console/console.h"
-#include "console/console_render.h"
+#include "display/console_layer.h"
 #include "display/frame.h"
 #include "display/video.h"
 #include "bus/bus.h"
@@ -14,12 +15,12 @@
 namespace {
 
 void fill_screen_with_text() {
-    for (int i = 0; i < 78 * 30; ++i) ram[0x76D0 + i] = uint8_t(0x20 + i % 0x60);
+    for (int i = 0; i < 78 * 30; ++i) ram[SCREEN_32K + i] = uint8_t(0x20 + i % 0x60);
 }
 
 void BM_frame_console_hidden_unchanged(benchmark::State &state) {
     fill_screen_with_text();
-    console_visible = false;
+    console.visible = false;
     present_frame();  // fills the cell cache
     for (auto _ : state) benchmark::DoNotOptimize(present_frame());
 }
@@ -27,10 +28,10 @@ BENCHMARK(BM_frame_console_hidden_unchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_frame_console_shown(benchmark::State &state) {
     fill_screen_with_text();
-    for (int i = 0; i < console_columns * console_rows; ++i) console_buffer[i] = uint8_t(0x21 + i % 0x5E);
-    console_visible = true;
+    for (int i = 0; i < console.columns * console.rows; ++i) console.buffer[i] = uint8_t(0x21 + i % 0x5E);
+    console.visible = true;
     for (auto _ : state) benchmark::DoNotOptimize(present_frame());
-    console_visible = false;
+    console.visible = false;
 }
 BENCHMARK(BM_frame_console_shown)->Unit(benchmark::kMicrosecond);
 
@@ -41,8 +42,9 @@ int main(int argc, char **argv) {
     // Fonts on disk would take precedence over the built-in ones: stay clear of them.
     char scratch[] = "/tmp/radiola-bench-XXXXXX";
     if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return 2;
-    if (SDL_Init(0) < 0) return 2;
-    video_init(0x76D0, false);
+    char name[] = "frame_bench";
+    char *arguments[] = {name, nullptr};
+    start_up(1, arguments);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     SDL_Quit();

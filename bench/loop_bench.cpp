@@ -7,9 +7,7 @@
 #include "SDL.h"
 #include "app/shell.h"
 #include "cpu/cpu_core.h"
-#include "display/video.h"
 #include "bus/bus.h"
-#include "machine/keyboard.h"
 #include "machine/monitor.h"
 #include "tape/tape.h"
 
@@ -32,9 +30,9 @@ BENCHMARK(BM_ticks_and_poll);
 
 template <size_t size>
 void load_program(const uint8_t (&program)[size]) {
-    for (size_t i = 0; i < size; ++i) ram[0xF800 + i] = program[i];
-    ram[0x8000] = 0x00;
-    cpu.PC = 0xF800;
+    for (size_t i = 0; i < size; ++i) ram[ROM_START + i] = program[i];
+    ram[KEYBOARD_SCAN] = 0x00;
+    cpu.PC = ROM_START;
 }
 
 // The two host calls and the instruction, with none of the loop's bookkeeping:
@@ -74,9 +72,9 @@ int main(int argc, char **argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     char scratch[] = "/tmp/radiola-bench-XXXXXX";  // the tape capture's name lands here
     if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return 2;
-    if (SDL_Init(0) < 0) return 2;
-    video_init(0x76D0, false);
-    keyboard_reset();
+    char name[] = "loop_bench";
+    char *arguments[] = {name, nullptr};
+    start_up(1, arguments);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     SDL_Quit();

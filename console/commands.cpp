@@ -1,21 +1,8 @@
 // The command interpreter: one table walked from the top, the first exact name wins.
+// The table itself is the shell's (app/commands.cpp).
 #include "console/commands.h"
-#include "console/command_handlers.h"
 #include "console/console.h"
 #include "text/cp866.h"
-
-const console_command console_commands[] = {
-    {"memory", command_memory, cp866("режим памяти РК (16/32)"), "memory [ 16 | 32 ]"},
-    {"clear", command_clear, cp866("очистить консоль"), "clear"},
-    {"reset", command_reset, cp866("выполнить RESET"), cp866("выполнить RESET эмулируемого процессора")},
-    {"alpha", command_alpha, cp866("установить прозрачность консоли"), cp866("alpha [ прозрачность ]")},
-    {"disasm", command_disasm, cp866("дизассемблер"), cp866("disasm [адрес [ [-]количество ] ] ")},
-    {"ls", command_ls, cp866("список файлов"), "ls [ mask ]"},
-    {"load", command_load, cp866("загрузить файл"), cp866("load [ имя файла ]")},
-    {"tape", command_tape, cp866("управление эмуляцией ленты"), "tape [ manual | auto | on | off] "},
-    {"?", command_help, cp866("список команд"), cp866("? [ команда ]")},
-    {nullptr, nullptr, nullptr, nullptr},
-};
 
 std::string &trim_spaces(std::string &text) {
     text.erase(0, text.find_first_not_of(' '));

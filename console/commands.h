@@ -17,9 +17,8 @@ struct console_command {
 
 constexpr int COMMAND_NAME_FIELD = 8;  // names are left-aligned in this many columns by `?`
 
-extern const console_command console_commands[];  // ends with a null name
-
-extern int disasm_address;
+// Ends with a null name. The shell defines it (app/commands.cpp).
+extern const console_command console_commands[];
 
 // Splits line into a command word and arguments and runs the command.
 void console_execute(const std::string &line);

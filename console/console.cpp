@@ -4,13 +4,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include "console/console_render.h"
 
-int console_columns;
-int console_rows;
-std::vector<uint8_t> console_buffer;
-int console_row;
-int console_column;
+console_state console = {0, 0, {}, 0, 0, false, CONSOLE_INITIAL_ALPHA, {}, {}, 0};
 
 namespace {
 
@@ -19,60 +14,63 @@ constexpr int LINE_FEED = 0x0A;
 constexpr int CARRIAGE_RETURN = 0x0D;
 constexpr int BACKSPACE = 0x08;
 
-uint8_t &cell(int column, int row) { return console_buffer[size_t(row) * console_columns + column]; }
+uint8_t &cell(int column, int row) { return console.buffer[size_t(row) * console.columns + column]; }
 
 void back_step() {
-    if (--console_column >= 0) return;
-    if (console_row > 0) {
-        --console_row;
-        console_column = console_columns - 1;
+    if (--console.column >= 0) return;
+    if (console.row > 0) {
+        --console.row;
+        console.column = console.columns - 1;
     } else {
-        console_column = 0;
+        console.column = 0;
     }
 }
 
 void scroll_up() {
-    console_row = console_rows - 1;
-    std::copy(console_buffer.begin() + console_columns, console_buffer.end(), console_buffer.begin());
-    std::fill(console_buffer.end() - console_columns, console_buffer.end(), BLANK);
+    console.row = console.rows - 1;
+    std::copy(console.buffer.begin() + console.columns, console.buffer.end(), console.buffer.begin());
+    std::fill(console.buffer.end() - console.columns, console.buffer.end(), BLANK);
 }
 
 }  // namespace
 
 void console_set_geometry(int columns, int rows) {
-    console_columns = std::max(columns, 1);
-    console_rows = std::max(rows, 1);
-    console_buffer.assign(size_t(console_columns) * console_rows, BLANK);
+    columns = std::max(columns, 1);
+    rows = std::max(rows, 1);
+    if (columns != console.columns || rows != console.rows || console.buffer.empty()) {
+        console.columns = columns;
+        console.rows = rows;
+        console.buffer.assign(size_t(columns) * rows, BLANK);
+    }
     // The window never shrinks, but a smaller grid must not leave the cursor outside.
-    console_column = std::clamp(console_column, 0, console_columns - 1);
-    console_row = std::clamp(console_row, 0, console_rows - 1);
-    console_load_font();
+    console.column = std::clamp(console.column, 0, console.columns - 1);
+    console.row = std::clamp(console.row, 0, console.rows - 1);
 }
 
 void console_put_char(int ch) {
-    if (console_buffer.empty()) return;  // nothing to write into before the video start-up
+    if (console.buffer.empty()) return;  // nothing to write into before the video start-up
     switch (ch) {
     case LINE_FEED:
-        ++console_row;
-        console_column = 0;
+        ++console.row;
+        console.column = 0;
         break;
     case CARRIAGE_RETURN:
-        console_column = 0;
+        console.column = 0;
         break;
     case BACKSPACE:
         back_step();
-        cell(console_column, console_row) = BLANK;
+        cell(console.column, console.row) = BLANK;
         break;
     default:
-        cell(console_column, console_row) = uint8_t(ch);
-        ++console_column;
+        cell(console.column, console.row) = uint8_t(ch);
+        ++console.column;
         break;
     }
-    if (console_column >= console_columns) {
-        console_column = 0;
-        ++console_row;
+    if (console.column >= console.columns) {
+        console.column = 0;
+        ++console.row;
     }
-    if (console_row >= console_rows) scroll_up();
+    if (console.row >= console.rows) scroll_up();
 }
 
 void console_print(const char *format, ...) {
@@ -89,12 +87,12 @@ void console_print(const char *format, ...) {
 void console_print_report(const std::string &text) { console_print("%s", text.c_str()); }
 
 void console_clear() {
-    std::fill(console_buffer.begin(), console_buffer.end(), BLANK);
-    console_row = 0;
-    console_column = 0;
+    std::fill(console.buffer.begin(), console.buffer.end(), BLANK);
+    console.row = 0;
+    console.column = 0;
 }
 
 void console_clear_to_end_of_line() {
-    if (console_buffer.empty()) return;
-    std::fill(&cell(console_column, console_row), &cell(0, console_row) + console_columns, BLANK);
+    if (console.buffer.empty()) return;
+    std::fill(&cell(console.column, console.row), &cell(0, console.row) + console.columns, BLANK);
 }

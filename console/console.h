@@ -2,7 +2,7 @@
 // The console's text: a grid of CP866 cells with a teletype cursor that wraps and
 // scrolls (no scroll-back). Every run-time report to the user goes through here.
 // There are no per-cell attributes; the grid keeps its text while the console is
-// hidden.
+// hidden and across window-mode switches. Drawing it is display/console_layer.h.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,15 +10,24 @@
 constexpr int CONSOLE_GLYPH_WIDTH = 8;    // console font cell, pixels
 constexpr int CONSOLE_GLYPH_HEIGHT = 16;
 constexpr int CONSOLE_PRINT_BUFFER = 10240;  // one console_print call, NUL included
+constexpr int CONSOLE_INITIAL_ALPHA = 128;
+constexpr int HISTORY_SIZE = 10;             // command lines kept for Up/Down
 
-extern int console_columns;
-extern int console_rows;
-extern std::vector<uint8_t> console_buffer;  // row-major, columns x rows
-extern int console_row;
-extern int console_column;
+struct console_state {
+    int columns, rows;                   // the grid, in cells
+    std::vector<uint8_t> buffer;         // CP866 cells, row-major, columns x rows
+    int row, column;                     // the teletype cursor
+    bool visible;                        // shown over the window, taking the keys
+    int alpha;                           // 0 transparent .. 255 opaque
+    std::string line;                    // the command line typed so far
+    std::string history[HISTORY_SIZE];   // the last lines run, a ring
+    int history_index;                   // where the next line is stored and what Up/Down show
+};
 
-// A blank grid of the given size (the cursor stays, kept inside the grid); then the
-// console font and transparency are loaded again.
+extern console_state console;
+
+// A grid of the given size, blank when the size is new; the same size keeps the
+// text. The cursor stays, kept inside the grid.
 void console_set_geometry(int columns, int rows);
 
 // One character: 0Ah line feed, 0Dh carriage return, 08h erase back; any other

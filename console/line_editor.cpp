@@ -5,37 +5,33 @@
 #include "console/commands.h"
 #include "console/console.h"
 
-std::string console_line;
-std::string console_history[HISTORY_SIZE];
-int history_index;
-
 namespace {
 
 constexpr int ERASE_BACK = 0x08;
 constexpr int LINE_FEED = 0x0A;
 
-void prompt_with_line() { console_print(">%s", console_line.c_str()); }
+void prompt_with_line() { console_print(">%s", console.line.c_str()); }
 
 void run_line() {
     console_put_char(LINE_FEED);
-    console_execute(console_line);
-    console_history[history_index] = console_line;
-    console_line.clear();
+    console_execute(console.line);
+    console.history[console.history_index] = console.line;
+    console.line.clear();
     console_print(">");
-    history_index = (history_index + 1) % HISTORY_SIZE;
+    console.history_index = (console.history_index + 1) % HISTORY_SIZE;
 }
 
 void erase_last() {
-    if (console_line.empty()) return;  // the prompt stays
+    if (console.line.empty()) return;  // the prompt stays
     console_put_char(ERASE_BACK);
-    console_line.pop_back();
+    console.line.pop_back();
 }
 
 // Only the cursor row is cleared: the tail of a longer line that wrapped stays.
 void recall(int step) {
-    history_index = (history_index + step + HISTORY_SIZE) % HISTORY_SIZE;
-    console_line = console_history[history_index];
-    console_column = 0;
+    console.history_index = (console.history_index + step + HISTORY_SIZE) % HISTORY_SIZE;
+    console.line = console.history[console.history_index];
+    console.column = 0;
     console_clear_to_end_of_line();
     prompt_with_line();
 }
@@ -49,17 +45,17 @@ size_t common_prefix_length(const std::vector<std::string> &names, size_t from) 
 }
 
 void complete() {
-    const std::vector<std::string> candidates = console_complete(console_line);
+    const std::vector<std::string> candidates = console_complete(console.line);
     if (candidates.empty()) return;
     if (candidates.size() == 1) {
-        console_line = candidates[0];
+        console.line = candidates[0];
         console_print("\r");
         prompt_with_line();
         return;
     }
-    const size_t common = common_prefix_length(candidates, console_line.size());
-    if (common > console_line.size()) {
-        console_line = candidates[0].substr(0, common);
+    const size_t common = common_prefix_length(candidates, console.line.size());
+    if (common > console.line.size()) {
+        console.line = candidates[0].substr(0, common);
         console_print("\r");
         prompt_with_line();
         return;
@@ -73,8 +69,8 @@ void complete() {
 }  // namespace
 
 void console_start() {
-    std::fill(std::begin(console_history), std::end(console_history), std::string());
-    history_index = 0;
+    std::fill(std::begin(console.history), std::end(console.history), std::string());
+    console.history_index = 0;
     console_print(">");
 }
 
@@ -88,7 +84,7 @@ void console_key_down(SDLKey sym, uint16_t unicode) {
     default:
         if (unicode == 0) break;  // arrows, function and modifier keys
         console_put_char(unicode);
-        console_line += char(uint8_t(unicode));
+        console.line += char(uint8_t(unicode));
         break;
     }
 }

@@ -8,12 +8,6 @@
 #include <vector>
 #include "SDL.h"
 
-constexpr int HISTORY_SIZE = 10;
-
-extern std::string console_line;
-extern std::string console_history[HISTORY_SIZE];
-extern int history_index;  // where the next line is stored and what Up/Down show
-
 // Start-up: empty history, index 0, the first prompt.
 void console_start();
 

@@ -1,7 +1,8 @@
 // Frame composition. The order matters: the console's black fill must come
 // before the screen cells it lies under, and the blended console text after them.
 #include "display/frame.h"
-#include "console/console_render.h"
+#include "console/console.h"
+#include "display/console_layer.h"
 #include "display/screen.h"
 #include "display/video.h"
 
@@ -10,9 +11,9 @@ uint32_t render_time;
 namespace {
 
 void blink_console_cursor(uint32_t now) {
-    if (int32_t(now - console_cursor_ticks) > int32_t(CONSOLE_CURSOR_BLINK_MS)) {
-        console_cursor_phase = !console_cursor_phase;
-        console_cursor_ticks = now;
+    if (int32_t(now - console_layer.cursor_ticks) > int32_t(CONSOLE_CURSOR_BLINK_MS)) {
+        console_layer.cursor_phase = !console_layer.cursor_phase;
+        console_layer.cursor_ticks = now;
     }
 }
 
@@ -21,15 +22,15 @@ void blink_console_cursor(uint32_t now) {
 uint32_t present_frame() {
     const uint32_t start = SDL_GetTicks();
     screen_follow_machine();
-    if (console_visible) console_draw_background();
+    if (console.visible) console_draw_background();
     console_clear_indicator();
     screen_draw_cells();
     screen_blink_cursor(start);
     console_draw_indicator();
-    if (console_visible) {
+    if (console.visible) {
         console_draw_text();
         blink_console_cursor(start);
-        if (console_cursor_phase) console_draw_cursor();
+        if (console_layer.cursor_phase) console_draw_cursor();
     }
     if (display_surface != nullptr) SDL_Flip(display_surface);
     render_time = SDL_GetTicks() - start;

@@ -3,7 +3,8 @@
 #include "display/screen.h"
 #include <algorithm>
 #include "bus/bus.h"
-#include "console/console_render.h"
+#include "console/console.h"
+#include "display/console_layer.h"
 #include "display/fonts.h"
 #include "display/rect_copy.h"
 #include "display/video.h"
@@ -91,7 +92,7 @@ void screen_draw_cells() {
     if (!can_draw() || s.cell_cache.empty()) return;
     // The cache only remembers what stays on screen: under the console every cell
     // is drawn again each frame, beneath the translucent layer.
-    const bool keep = !console_visible;
+    const bool keep = !console.visible;
     int index = 0;
     for (int row = 0; row < s.rows; ++row) {
         const int y = s.origin_y + CELL_HEIGHT * row;

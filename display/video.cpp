@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include "console/console.h"
 #include "display/fonts.h"
+#include "display/console_layer.h"
 #include "display/frame.h"
 #include "display/screen.h"
 
@@ -20,6 +21,7 @@ void set_video_mode(bool full) {
     }
     SDL_ShowCursor(SDL_DISABLE);
     console_set_geometry(WINDOW_WIDTH / CONSOLE_GLYPH_WIDTH, WINDOW_HEIGHT / CONSOLE_GLYPH_HEIGHT);
+    console_load_font();
 }
 
 void video_init(uint16_t video_memory, bool full) {

@@ -4,16 +4,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "SDL.h"
-#include "app/host_keys.h"
-#include "console/console.h"
-#include "console/line_editor.h"
-#include "display/video.h"
-#include "machine/machine.h"
-#include "machine/video_ports.h"
+#include "app/shell.h"
 #include "storage/files.h"
-#include "tape/tape.h"
-#include "text/report.h"
 
 std::string fuzz_scratch_directory;
 
@@ -45,15 +37,11 @@ void fuzz_start_machine() {
     char scratch[] = "/tmp/radiola-fuzz-XXXXXX";
     if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) abort();
     fuzz_scratch_directory = scratch;
-    if (SDL_Init(0) < 0) abort();
+    char name[] = "fuzz";
+    char *arguments[] = {name, nullptr};
+    start_up(1, arguments);
     files_directory = fuzz_scratch_directory + "/files";
     make_files_directory(files_directory);
-    report_set_sink(console_print_report);
-    machine_start_up(32);
-    video_init(machine_video.screen_address, false);
-    host_keys_start();
-    tape.auto_mode = true;
-    console_start();
 }
 
 bool fuzz_more(const fuzz_input &in) { return in.at < in.size; }

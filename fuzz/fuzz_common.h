@@ -1,8 +1,8 @@
 #pragma once
-// What every fuzz target shares: a machine brought up in the order start-up uses,
-// on SDL's dummy video driver, inside a scratch working directory (capture files
-// land there) with a files directory of awkward entries; and a reader that hands
-// out the fuzzer's bytes, giving zeros once they run out.
+// What every fuzz target shares: the program's own start-up, on SDL's dummy video
+// driver, inside a scratch working directory (capture files land there) with a
+// files directory of awkward entries; and a reader that hands out the fuzzer's
+// bytes, giving zeros once they run out.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -2,7 +2,8 @@
 // and through the machine's display controller and DMA writes, interleaved with
 // screen memory writes, frames, blinks and console and video mode changes.
 #include "SDL.h"
-#include "console/console_render.h"
+#include "console/console.h"
+#include "display/console_layer.h"
 #include "display/frame.h"
 #include "display/screen.h"
 #include "display/video.h"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             break;
         case 6: screen_blink_cursor(fuzz_long(in)); break;
         case 7: screen_invalidate(); break;
-        case 8: console_visible = !console_visible; break;
+        case 8: console.visible = !console.visible; break;
         case 9:
             if (draws++ < MAX_DRAWS_PER_INPUT) present_frame();
             break;

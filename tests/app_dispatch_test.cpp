@@ -2,7 +2,8 @@
 // emulated keyboard or the console.
 #include <gtest/gtest.h>
 #include "app/shell.h"
-#include "console/console_render.h"
+#include "console/console.h"
+#include "display/console_layer.h"
 #include "machine/keyboard.h"
 #include "machine/monitor.h"
 #include "tests/display_fixture.h"
@@ -29,7 +30,7 @@ protected:
     void SetUp() override {
         DisplayTest::SetUp();
         keyboard_reset();
-        console_visible = false;
+        console.visible = false;
         reset_requested = 0;
     }
 };
@@ -38,13 +39,13 @@ protected:
 
 TEST_F(DispatchTest, CtrlArrowsChangeAlphaAndAreConsumed) {
     for (int mod : {KMOD_LCTRL, KMOD_RCTRL}) {
-        console_alpha = 100;
+        console.alpha = 100;
         EXPECT_TRUE(press(SDLK_LEFT, mod));
         EXPECT_FALSE(down(1, 4)) << "Ctrl+Left must not reach the keyboard";
         EXPECT_TRUE(press(SDLK_RIGHT, mod));
         EXPECT_TRUE(press(SDLK_RIGHT, mod));
         EXPECT_FALSE(down(1, 6));
-        EXPECT_EQ(console_alpha, 101);
+        EXPECT_EQ(console.alpha, 101);
     }
     // Without Ctrl the arrows go to the machine, and releases always do.
     EXPECT_TRUE(press(SDLK_LEFT));
@@ -55,7 +56,7 @@ TEST_F(DispatchTest, CtrlArrowsChangeAlphaAndAreConsumed) {
 
 TEST_F(DispatchTest, BackquoteTogglesTheConsoleAndNeverReachesAnyone) {
     EXPECT_TRUE(press(SDLK_BACKQUOTE));
-    EXPECT_TRUE(console_visible);
+    EXPECT_TRUE(console.visible);
     // While the console is shown the machine sees no key at all.
     EXPECT_TRUE(press(SDLK_a));
     EXPECT_TRUE(press(SDLK_SPACE));
@@ -67,7 +68,7 @@ TEST_F(DispatchTest, BackquoteTogglesTheConsoleAndNeverReachesAnyone) {
     SDL_Rect border = {0, 0, 4, 4};
     SDL_FillRect(display_surface, &border, SDL_MapRGB(display_surface->format, 255, 0, 0));
     EXPECT_TRUE(press(SDLK_BACKQUOTE));
-    EXPECT_FALSE(console_visible);
+    EXPECT_FALSE(console.visible);
     EXPECT_TRUE(release(SDLK_BACKQUOTE));  // a release goes to the keyboard, which has no such key
     screen_draw_cells();
     EXPECT_TRUE(cell_shows(0, 0, 0)) << "hiding the console redraws every cell";
@@ -92,9 +93,9 @@ TEST_F(DispatchTest, HotkeysThatGoOnAndTheirEffects) {
 TEST_F(DispatchTest, QuittingAndOtherEvents) {
     EXPECT_FALSE(press(SDLK_F10));
     EXPECT_FALSE(release(SDLK_F10));
-    console_visible = true;
+    console.visible = true;
     EXPECT_FALSE(press(SDLK_F10)) << "hotkeys work with the console shown";
-    console_visible = false;
+    console.visible = false;
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(dispatch_event(quit));

@@ -14,10 +14,10 @@ protected:
     static std::string row_text(int row) { return console_row_text(row); }
 
     static void fill_rows() {
-        for (int row = 0; row < console_rows; ++row) {
-            console_row = row;
-            console_column = 0;
-            for (int c = 0; c < console_columns; ++c) console_buffer[row * console_columns + c] = uint8_t('A' + row);
+        for (int row = 0; row < console.rows; ++row) {
+            console.row = row;
+            console.column = 0;
+            for (int c = 0; c < console.columns; ++c) console.buffer[row * console.columns + c] = uint8_t('A' + row);
         }
     }
 };
@@ -25,57 +25,57 @@ protected:
 const std::string blank_row(64, ' ');
 
 TEST_F(ConsoleBuffer, FreshGridIsBlank) {
-    EXPECT_EQ(console_buffer, std::vector<uint8_t>(64 * 24, ' '));
+    EXPECT_EQ(console.buffer, std::vector<uint8_t>(64 * 24, ' '));
 }
 
 TEST_F(ConsoleBuffer, WrapsRightAfterTheLastCellOfARow) {
     console_print("%s", std::string(64, 'x').c_str());
-    EXPECT_EQ(console_row, 1);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 1);
+    EXPECT_EQ(console.column, 0);
     console_print("\nz");
     EXPECT_EQ(row_text(0), std::string(64, 'x'));
     EXPECT_EQ(row_text(1), blank_row);
     EXPECT_EQ(row_text(2), "z" + std::string(63, ' '));
-    EXPECT_EQ(console_row, 2);
-    EXPECT_EQ(console_column, 1);
+    EXPECT_EQ(console.row, 2);
+    EXPECT_EQ(console.column, 1);
 }
 
 TEST_F(ConsoleBuffer, LineFeedOnTheLastRowScrolls) {
     fill_rows();
-    console_row = 23;
-    console_column = 10;
+    console.row = 23;
+    console.column = 10;
     console_put_char('\n');
     EXPECT_EQ(row_text(0), std::string(64, 'B'));  // the former top row is gone
     EXPECT_EQ(row_text(22), std::string(64, 'X'));
     EXPECT_EQ(row_text(23), blank_row);
-    EXPECT_EQ(console_row, 23);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 23);
+    EXPECT_EQ(console.column, 0);
 }
 
 TEST_F(ConsoleBuffer, WritingTheLastCellScrolls) {
-    console_row = 23;
-    console_column = 63;
+    console.row = 23;
+    console.column = 63;
     console_put_char('q');
     EXPECT_EQ(row_text(22), std::string(63, ' ') + "q");
-    EXPECT_EQ(console_row, 23);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 23);
+    EXPECT_EQ(console.column, 0);
 }
 
 TEST_F(ConsoleBuffer, BackspaceAtHomeBlanksTheCellAndStays) {
-    console_buffer[0] = 'a';
+    console.buffer[0] = 'a';
     console_put_char(0x08);
-    EXPECT_EQ(console_buffer[0], ' ');
-    EXPECT_EQ(console_row, 0);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.buffer[0], ' ');
+    EXPECT_EQ(console.row, 0);
+    EXPECT_EQ(console.column, 0);
 }
 
 TEST_F(ConsoleBuffer, BackspaceAtColumnZeroGoesToTheEndOfThePreviousRow) {
     fill_rows();
-    console_row = 5;
-    console_column = 0;
+    console.row = 5;
+    console.column = 0;
     console_put_char(0x08);
-    EXPECT_EQ(console_row, 4);
-    EXPECT_EQ(console_column, 63);
+    EXPECT_EQ(console.row, 4);
+    EXPECT_EQ(console.column, 63);
     EXPECT_EQ(row_text(4), std::string(63, 'E') + " ");
     EXPECT_EQ(row_text(5), std::string(64, 'F'));
 }
@@ -83,59 +83,62 @@ TEST_F(ConsoleBuffer, BackspaceAtColumnZeroGoesToTheEndOfThePreviousRow) {
 TEST_F(ConsoleBuffer, CarriageReturnOverwritesFromColumnZero) {
     console_print("abcdef\rXY");
     EXPECT_EQ(row_text(0).substr(0, 7), "XYcdef ");
-    EXPECT_EQ(console_column, 2);
+    EXPECT_EQ(console.column, 2);
 }
 
 TEST_F(ConsoleBuffer, OtherControlCodesAreGlyphs) {
     console_print("\t\x1b");
-    EXPECT_EQ(console_buffer[0], 0x09);
-    EXPECT_EQ(console_buffer[1], 0x1B);
-    EXPECT_EQ(console_column, 2);
+    EXPECT_EQ(console.buffer[0], 0x09);
+    EXPECT_EQ(console.buffer[1], 0x1B);
+    EXPECT_EQ(console.column, 2);
 }
 
 TEST_F(ConsoleBuffer, Cp866TextLandsAsItsBytes) {
     console_print("%s", cp866("неизвестная команда\n"));
     const std::string expected = cp866("неизвестная команда");
     EXPECT_EQ(row_text(0).substr(0, expected.size()), expected);
-    EXPECT_EQ(uint8_t(console_buffer[0]), 0xAD);  // н
-    EXPECT_EQ(console_row, 1);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(uint8_t(console.buffer[0]), 0xAD);  // н
+    EXPECT_EQ(console.row, 1);
+    EXPECT_EQ(console.column, 0);
 }
 
-TEST_F(ConsoleBuffer, GeometryChangeBlanksButKeepsTheCursor) {
+TEST_F(ConsoleBuffer, TheSameGeometryKeepsTheTextANewOneBlanks) {
     console_print("hello\nworld");
+    const std::vector<uint8_t> text = console.buffer;
     console_set_geometry(64, 24);
-    EXPECT_EQ(console_buffer, std::vector<uint8_t>(64 * 24, ' '));
-    EXPECT_EQ(console_row, 1);
-    EXPECT_EQ(console_column, 5);
+    EXPECT_EQ(console.buffer, text) << "a window-mode switch keeps the text";
+    console_set_geometry(64, 20);
+    EXPECT_EQ(console.buffer, std::vector<uint8_t>(64 * 20, ' '));
+    EXPECT_EQ(console.row, 1);
+    EXPECT_EQ(console.column, 5);
 }
 
 TEST_F(ConsoleBuffer, SmallerGeometryKeepsTheCursorInside) {
-    console_row = 23;
-    console_column = 63;
+    console.row = 23;
+    console.column = 63;
     console_set_geometry(10, 5);
-    EXPECT_EQ(console_row, 4);
-    EXPECT_EQ(console_column, 9);
+    EXPECT_EQ(console.row, 4);
+    EXPECT_EQ(console.column, 9);
     console_print("ab");  // must stay inside the smaller grid
-    EXPECT_EQ(console_row, 4);
-    EXPECT_EQ(console_column, 1);
+    EXPECT_EQ(console.row, 4);
+    EXPECT_EQ(console.column, 1);
 }
 
 TEST_F(ConsoleBuffer, ClearToEndOfLineKeepsTheCursorAndOtherRows) {
     console_print("first\nsecond line");
-    console_column = 3;
+    console.column = 3;
     console_clear_to_end_of_line();
     EXPECT_EQ(row_text(0).substr(0, 6), "first ");
     EXPECT_EQ(row_text(1), "sec" + std::string(61, ' '));
-    EXPECT_EQ(console_column, 3);
+    EXPECT_EQ(console.column, 3);
 }
 
 TEST_F(ConsoleBuffer, ClearBlanksAndHomes) {
     console_print("text\nmore");
     console_clear();
-    EXPECT_EQ(console_buffer, std::vector<uint8_t>(64 * 24, ' '));
-    EXPECT_EQ(console_row, 0);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.buffer, std::vector<uint8_t>(64 * 24, ' '));
+    EXPECT_EQ(console.row, 0);
+    EXPECT_EQ(console.column, 0);
 }
 
 // One call produces at most 10239 characters; the rest is dropped, never written
@@ -147,10 +150,10 @@ TEST_F(ConsoleBuffer, PrintIsCutAtItsBuffer) {
     long_text[10239] = 'c';
     console_print("%s", long_text.c_str());
     const int written = CONSOLE_PRINT_BUFFER - 1;
-    EXPECT_EQ(console_row, written / 64);
-    EXPECT_EQ(console_column, written % 64);
-    EXPECT_EQ(console_buffer[written - 1], 'b');
-    EXPECT_EQ(console_buffer[written], ' ');
+    EXPECT_EQ(console.row, written / 64);
+    EXPECT_EQ(console.column, written % 64);
+    EXPECT_EQ(console.buffer[written - 1], 'b');
+    EXPECT_EQ(console.buffer[written], ' ');
 }
 
 }  // namespace

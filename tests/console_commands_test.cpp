@@ -5,8 +5,9 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include "app/shell.h"
 #include "console/commands.h"
-#include "console/console_render.h"
+#include "display/console_layer.h"
 #include "text/cp866.h"
 #include "console_support.h"
 #include "cpu/disasm.h"
@@ -48,7 +49,7 @@ TEST_F(ConsoleCommands, MemoryWithABadModeChangesNothingAndSaysSoOnOneRow) {
     reset_requested = 0;
     console_execute("memory 8");
     EXPECT_EQ(console_row_trimmed(0), std::string(cp866("неверный режим памяти (8)")) + "memory 32");
-    EXPECT_EQ(console_row, 1);
+    EXPECT_EQ(console.row, 1);
     EXPECT_EQ(memory_mode, 32);
     EXPECT_EQ(reset_requested, 0);
 }
@@ -66,13 +67,13 @@ TEST_F(ConsoleCommands, MemoryWithANonNumberReloadsTheCurrentMode) {
 TEST_F(ConsoleCommands, ClearHomesAndResetRequestsAReset) {
     console_print("some text\nmore");
     console_execute("clear");
-    EXPECT_EQ(console_buffer, std::vector<uint8_t>(64 * 24, ' '));
-    EXPECT_EQ(console_row, 0);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.buffer, std::vector<uint8_t>(64 * 24, ' '));
+    EXPECT_EQ(console.row, 0);
+    EXPECT_EQ(console.column, 0);
     reset_requested = 0;
     console_execute("reset");
     EXPECT_EQ(reset_requested, 1);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.column, 0);
 }
 
 TEST_F(ConsoleCommands, AlphaClampsAndReports) {
@@ -86,12 +87,12 @@ TEST_F(ConsoleCommands, AlphaClampsAndReports) {
     };
     for (const auto &c : cases) {
         reset_console_grid();
-        console_alpha = c.before;
+        console.alpha = c.before;
         console_execute(c.line);
-        EXPECT_EQ(console_alpha, c.after) << c.line;
+        EXPECT_EQ(console.alpha, c.after) << c.line;
         EXPECT_EQ(console_row_trimmed(0), "alpha " + std::to_string(c.after)) << c.line;
     }
-    console_alpha = CONSOLE_INITIAL_ALPHA;
+    console.alpha = CONSOLE_INITIAL_ALPHA;
 }
 
 TEST_F(ConsoleCommands, TapeSetsTheFlagsInOrderAndReports) {
@@ -134,37 +135,37 @@ std::string line_at(int address) {
 
 TEST_F(ConsoleCommands, DisasmListsSixteenThenContinues) {
     console_execute("disasm F800");
-    EXPECT_EQ(console_row, 16);
+    EXPECT_EQ(console.row, 16);
     EXPECT_EQ(console_row_trimmed(0), line_at(0xF800));
     const int next = address_after(0xF800, 16);
-    EXPECT_EQ(disasm_address, next);
+    EXPECT_EQ(shell.disasm_address, next);
     console_execute("disasm");
-    EXPECT_EQ(console_row, 23);  // 32 lines scrolled the first 9 away
+    EXPECT_EQ(console.row, 23);  // 32 lines scrolled the first 9 away
     EXPECT_EQ(console_row_trimmed(7), line_at(next));
-    EXPECT_EQ(disasm_address, address_after(0xF800, 32));
+    EXPECT_EQ(shell.disasm_address, address_after(0xF800, 32));
 }
 
 // The count is hexadecimal, and one listing is at most a screenful.
 TEST_F(ConsoleCommands, DisasmCountIsHexAndCappedAtTheRows) {
     console_execute("disasm F800 20");
-    EXPECT_EQ(disasm_address, address_after(0xF800, 24));
+    EXPECT_EQ(shell.disasm_address, address_after(0xF800, 24));
     console_execute("disasm F800 10");
-    EXPECT_EQ(disasm_address, address_after(0xF800, 16));
+    EXPECT_EQ(shell.disasm_address, address_after(0xF800, 16));
 }
 
 TEST_F(ConsoleCommands, DisasmWithCountZeroOnlySetsTheAddress) {
     console_execute("disasm 100 0");
-    EXPECT_EQ(disasm_address, 0x100);
-    EXPECT_EQ(console_row, 0);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(shell.disasm_address, 0x100);
+    EXPECT_EQ(console.row, 0);
+    EXPECT_EQ(console.column, 0);
 }
 
 TEST_F(ConsoleCommands, DisasmIgnoresUnparsableArguments) {
-    disasm_address = 0x1234;
+    shell.disasm_address = 0x1234;
     console_execute("disasm zz 0");
-    EXPECT_EQ(disasm_address, 0x1234);
+    EXPECT_EQ(shell.disasm_address, 0x1234);
     console_execute("disasm 2000 zz");  // the default count stays
-    EXPECT_EQ(disasm_address, address_after(0x2000, 16));
+    EXPECT_EQ(shell.disasm_address, address_after(0x2000, 16));
 }
 
 // The back step takes the earliest start within three bytes whose instruction
@@ -174,7 +175,7 @@ TEST_F(ConsoleCommands, DisasmNegativeCountStepsBack) {
         uint8_t bytes[3];  // at 0FFDh..0FFFh
         const char *count;
         const char *first;  // start of the first line listed
-        int end;            // disasm_address after the listing
+        int end;            // shell.disasm_address after the listing
     } cases[] = {
         {{0x01, 0x00, 0x00}, "-1", "0FFD: 01", 0x1000},  // LXI, three bytes, reaches 1000h
         {{0x00, 0x06, 0x00}, "-1", "0FFE: 06", 0x1000},  // MVI, two bytes
@@ -189,7 +190,7 @@ TEST_F(ConsoleCommands, DisasmNegativeCountStepsBack) {
         std::copy(std::begin(c.bytes), std::end(c.bytes), ram + 0x0FFD);
         console_execute(std::string("disasm 1000 ") + c.count);
         EXPECT_EQ(console_row_text(0).substr(0, 8), c.first) << c.count << " " << int(c.bytes[0]) << " " << int(c.bytes[1]);
-        EXPECT_EQ(disasm_address, c.end) << c.count << " " << int(c.bytes[0]) << " " << int(c.bytes[1]);
+        EXPECT_EQ(shell.disasm_address, c.end) << c.count << " " << int(c.bytes[0]) << " " << int(c.bytes[1]);
     }
 }
 
@@ -198,8 +199,8 @@ TEST_F(ConsoleCommands, DisasmStepsBackFromZeroIntoTheTopOfMemory) {
     ram[0xFFFD] = 0xC3;  // JMP
     console_execute("disasm 0 -1");
     EXPECT_EQ(console_row_text(0).substr(0, 8), "FFFD: C3");
-    EXPECT_EQ(console_row, 1);
-    EXPECT_EQ(disasm_address, 0);
+    EXPECT_EQ(console.row, 1);
+    EXPECT_EQ(shell.disasm_address, 0);
 }
 
 TEST_F(ConsoleCommands, DisasmShowsTheDisassemblerLines) {
@@ -208,7 +209,7 @@ TEST_F(ConsoleCommands, DisasmShowsTheDisassemblerLines) {
     ram[0xF802] = 0xF8;
     console_execute("disasm F800 1");
     EXPECT_EQ(console_row_trimmed(0), "F800: C336F8 JMP  F836");
-    EXPECT_EQ(disasm_address, 0xF803);
+    EXPECT_EQ(shell.disasm_address, 0xF803);
 }
 
 // The back step one instruction at a time, as the listing defines it.
@@ -226,12 +227,12 @@ int stepped_back(int address, long steps) {
 TEST_F(ConsoleCommands, DisasmHugeBackwardCountsEndPromptly) {
     for (int i = 0; i < 0x10000; ++i) ram[i] = uint8_t(i * 37 >> 3);  // mixed lengths
     console_execute("disasm 4000 -30001");  // 196609 steps, three laps of memory
-    EXPECT_EQ(disasm_address, address_after(stepped_back(0x4000, 0x30001), 24));
-    EXPECT_EQ(console_row, 23);
+    EXPECT_EQ(shell.disasm_address, address_after(stepped_back(0x4000, 0x30001), 24));
+    EXPECT_EQ(console.row, 23);
     console_execute("disasm 4000 80000000");
-    EXPECT_EQ(console_row, 23);
+    EXPECT_EQ(console.row, 23);
     console_execute("disasm 4000 -7FFFFFFF");
-    EXPECT_EQ(console_row, 23);
+    EXPECT_EQ(console.row, 23);
 }
 
 // --- ls and load ---
@@ -271,8 +272,8 @@ TEST_F(ConsoleFiles, ListsNamesInFieldsOfTheLongestPlusOne) {
     console_execute("ls");
     EXPECT_EQ(fields(0, 9), (std::multiset<std::string>{"a.rk     ", "basic.rk ", "game.rk  "}));
     EXPECT_EQ(console_row_text(0).substr(27), std::string(64 - 27, ' '));
-    EXPECT_EQ(console_row, 1);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 1);
+    EXPECT_EQ(console.column, 0);
 }
 
 TEST_F(ConsoleFiles, BreaksRowsAfterPerRowFields) {
@@ -281,8 +282,8 @@ TEST_F(ConsoleFiles, BreaksRowsAfterPerRowFields) {
     console_execute("ls");
     EXPECT_EQ(fields(0, 10).size(), 6u);
     EXPECT_EQ(fields(1, 10).size(), 2u);
-    EXPECT_EQ(console_row, 2);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 2);
+    EXPECT_EQ(console.column, 0);
 }
 
 // Eight fields of 8 fill the row exactly; the console has wrapped by itself, so
@@ -291,14 +292,14 @@ TEST_F(ConsoleFiles, ExactlyFullRowGetsNoLineFeed) {
     create({"abcdefg", "b", "c", "d", "e", "f", "g", "h"});
     console_execute("ls");
     EXPECT_EQ(fields(0, 8).size(), 8u);
-    EXPECT_EQ(console_row, 1);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 1);
+    EXPECT_EQ(console.column, 0);
     create({"i"});  // nine names: a second row that is not full ends with a line feed
     reset_console_grid();
     console_execute("ls");
     EXPECT_EQ(fields(1, 8).size(), 1u);
-    EXPECT_EQ(console_row, 2);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 2);
+    EXPECT_EQ(console.column, 0);
 }
 
 TEST_F(ConsoleFiles, NamesWiderThanTheConsoleStandOnRowsOfTheirOwn) {
@@ -306,8 +307,8 @@ TEST_F(ConsoleFiles, NamesWiderThanTheConsoleStandOnRowsOfTheirOwn) {
     create({wide.c_str(), "x"});
     console_execute("ls");
     // Each field is 71 characters: it wraps once, then its line feed ends it.
-    EXPECT_EQ(console_row, 4);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 4);
+    EXPECT_EQ(console.column, 0);
 }
 
 // A prefix lists only the names that begin with it; shorter names are not let
@@ -316,11 +317,11 @@ TEST_F(ConsoleFiles, PrefixListsOnlyNamesBeginningWithIt) {
     create({"a.rk", "basic.rk", "game.rk", "a.b", "gam", "Game.rk"});
     console_execute("ls game");
     EXPECT_EQ(console_row_trimmed(0), "game.rk");
-    EXPECT_EQ(console_row, 1);
+    EXPECT_EQ(console.row, 1);
     reset_console_grid();
     console_execute("ls zzz");
-    EXPECT_EQ(console_row, 0);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 0);
+    EXPECT_EQ(console.column, 0);
 }
 
 TEST_F(ConsoleFiles, SubdirectoriesAreListedLikeFiles) {
@@ -333,8 +334,8 @@ TEST_F(ConsoleFiles, MissingDirectoryOrNothingToShowPrintsNothing) {
     console_execute("ls");  // empty directory
     files_directory = (directory / "missing").string();
     console_execute("ls");
-    EXPECT_EQ(console_row, 0);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 0);
+    EXPECT_EQ(console.column, 0);
 }
 
 TEST_F(ConsoleFiles, LoadReadsFromTheFilesDirectory) {
@@ -358,8 +359,8 @@ TEST_F(ConsoleFiles, LoadOfAMissingNameShowsTheWholePath) {
 
 TEST_F(ConsoleFiles, LoadWithoutANameDoesNothing) {
     console_execute("load");
-    EXPECT_EQ(console_row, 0);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 0);
+    EXPECT_EQ(console.column, 0);
 }
 
 // A files directory that cannot be listed or read from, even by root: a regular
@@ -372,8 +373,8 @@ TEST_F(ConsoleFiles, UnreadableDirectoriesListNothingAndLoadsFail) {
         files_directory = dir;
         reset_console_grid();
         console_execute("ls");
-        EXPECT_EQ(console_row, 0) << dir;
-        EXPECT_EQ(console_column, 0) << dir;
+        EXPECT_EQ(console.row, 0) << dir;
+        EXPECT_EQ(console.column, 0) << dir;
         console_execute("load prog.rk");
         EXPECT_EQ(console_row_trimmed(0) + console_row_trimmed(1) + console_row_trimmed(2),
                   std::string(cp866("Невозможно загрузить файл '")) + dir + "/prog.rk'")
@@ -392,7 +393,7 @@ TEST_F(ConsoleFiles, AwkwardNamesAreListedAndLoadedAsTheyAre) {
         reset_console_grid();
         console_execute("ls");
         std::string listed;
-        for (int row = 0; row < console_row; ++row) listed += console_row_text(row);
+        for (int row = 0; row < console.row; ++row) listed += console_row_text(row);
         EXPECT_EQ(listed.substr(0, listed.find_last_not_of(' ') + 1), name);
 
         ram[0x1234] = 0;

@@ -38,9 +38,9 @@ TEST_F(ConsoleInterpreter, SpacesAroundAndBetweenArgumentsSeparateLikeOne) {
 TEST_F(ConsoleInterpreter, EmptyAndAllSpaceLinesPrintNothing) {
     console_execute("");
     console_execute("      ");
-    EXPECT_EQ(console_buffer, std::vector<uint8_t>(64 * 24, ' '));
-    EXPECT_EQ(console_row, 0);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.buffer, std::vector<uint8_t>(64 * 24, ' '));
+    EXPECT_EQ(console.row, 0);
+    EXPECT_EQ(console.column, 0);
 }
 
 TEST_F(ConsoleInterpreter, UnknownWordsAreQuestioned) {
@@ -55,8 +55,8 @@ TEST_F(ConsoleInterpreter, UnknownWordsAreQuestioned) {
         reset_console_grid();
         console_execute(c.line);
         EXPECT_EQ(console_row_trimmed(0), std::string(cp866("что такое \"")) + c.word + "\"?") << c.line;
-        EXPECT_EQ(console_row, 1);
-        EXPECT_EQ(console_column, 0);
+        EXPECT_EQ(console.row, 1);
+        EXPECT_EQ(console.column, 0);
     }
 }
 
@@ -80,8 +80,8 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInNineAlignedLines) {
     };
     for (int row = 0; row < 9; ++row) EXPECT_EQ(console_row_trimmed(row), cp866(lines[row])) << row;
     EXPECT_EQ(console_row_trimmed(9), "");
-    EXPECT_EQ(console_row, 9);
-    EXPECT_EQ(console_column, 0);
+    EXPECT_EQ(console.row, 9);
+    EXPECT_EQ(console.column, 0);
 }
 
 TEST_F(ConsoleInterpreter, HelpWithANameShowsItsUsage) {
@@ -101,7 +101,7 @@ TEST_F(ConsoleInterpreter, HelpWithANameShowsItsUsage) {
         reset_console_grid();
         console_execute(c.line);
         EXPECT_EQ(console_row_trimmed(0), cp866(c.shown)) << c.line;
-        EXPECT_EQ(console_row, 1) << c.line;
+        EXPECT_EQ(console.row, 1) << c.line;
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(ConsoleInterpreter, TwoUsagesEndWithASpace) {
         reset_console_grid(int(usage.size()), 24);
         console_execute(c.line);
         EXPECT_EQ(console_row_text(0), usage) << c.line;
-        EXPECT_EQ(console_row, 2) << c.line;
+        EXPECT_EQ(console.row, 2) << c.line;
     }
 }
 

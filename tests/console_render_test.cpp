@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include "console/console.h"
-#include "console/console_render.h"
+#include "display/console_layer.h"
 #include "text/cp866.h"
 #include "display_fixture.h"
 #include "machine/devices.h"
@@ -64,7 +64,7 @@ void fill_window(uint32_t rgb) {
         for (int x = 0; x < 8; ++x) {
             const uint32_t source = (fixture_row(g, r) & (0x80 >> x)) ? GREEN : BLACK;
             const uint32_t got = pixel(x0 + x, y0 + r);
-            if (!blended(got, source, under, console_alpha))
+            if (!blended(got, source, under, console.alpha))
                 return ::testing::AssertionFailure() << "glyph " << g << " pixel " << x << "," << r << " is " << std::hex
                                                      << got;
         }
@@ -76,28 +76,30 @@ protected:
     void SetUp() override {
         open_test_window();
         write_fixture_font();
-        console_alpha = CONSOLE_INITIAL_ALPHA;
-        console_row = 0;
-        console_column = 0;
+        console.alpha = CONSOLE_INITIAL_ALPHA;
+        console.row = 0;
+        console.column = 0;
         console_set_geometry(64, 24);
+        console_clear();
+        console_load_font();
     }
     void TearDown() override {
         std::remove(FONT_BITMAP);
-        console_alpha = CONSOLE_INITIAL_ALPHA;
+        console.alpha = CONSOLE_INITIAL_ALPHA;
     }
 };
 
 TEST_F(ConsoleRender, BitmapFontIsUsedAndEveryNonBlackPixelTurnsGreen) {
-    ASSERT_NE(console_glyphs, nullptr);
-    EXPECT_EQ(console_glyphs->w, 8);
-    EXPECT_EQ(console_glyphs->h, 16 * 256);
-    EXPECT_EQ(console_glyphs->format->BitsPerPixel, display_surface->format->BitsPerPixel);
-    EXPECT_EQ(console_glyphs->flags & SDL_SRCCOLORKEY, 0u) << "black cells are blended too";
+    ASSERT_NE(console_layer.glyphs, nullptr);
+    EXPECT_EQ(console_layer.glyphs->w, 8);
+    EXPECT_EQ(console_layer.glyphs->h, 16 * 256);
+    EXPECT_EQ(console_layer.glyphs->format->BitsPerPixel, display_surface->format->BitsPerPixel);
+    EXPECT_EQ(console_layer.glyphs->flags & SDL_SRCCOLORKEY, 0u) << "black cells are blended too";
     for (int g : {0x00, 0x04, 0x41, 0x90, 0xFF})
         for (int r = 0; r < 16; ++r)
             for (int x = 0; x < 8; ++x) {
                 const uint32_t want = (fixture_row(g, r) & (0x80 >> x)) ? GREEN : BLACK;
-                ASSERT_EQ(rgb_at(console_glyphs, x, g * 16 + r), want) << "glyph " << g << " " << x << "," << r;
+                ASSERT_EQ(rgb_at(console_layer.glyphs, x, g * 16 + r), want) << "glyph " << g << " " << x << "," << r;
             }
 }
 
@@ -105,8 +107,8 @@ TEST_F(ConsoleRender, EveryCellIsBlendedAtTheConsoleAlpha) {
     for (int alpha : {128, 60}) {
         console_set_alpha(alpha);
         fill_window(UNDER);
-        console_buffer[2 * 64 + 3] = 'K';
-        console_buffer[23 * 64 + 63] = 0xAD;
+        console.buffer[2 * 64 + 3] = 'K';
+        console.buffer[23 * 64 + 63] = 0xAD;
         console_draw_text();
         EXPECT_TRUE(shows_glyph(3 * 8, 2 * 16, 'K', UNDER)) << alpha;
         EXPECT_TRUE(shows_glyph(63 * 8, 23 * 16, 0xAD, UNDER)) << alpha;
@@ -141,8 +143,8 @@ TEST_F(ConsoleRender, IndicatorShowsRusOrLatAtTheTopRight) {
 
 TEST_F(ConsoleRender, CursorDiamondStandsAtTheConsoleCursor) {
     fill_window(UNDER);
-    console_row = 3;
-    console_column = 5;
+    console.row = 3;
+    console.column = 5;
     console_draw_cursor();
     EXPECT_TRUE(shows_glyph(5 * 8, 3 * 16, CONSOLE_CURSOR_GLYPH, UNDER));
     EXPECT_EQ(pixel(4 * 8 + 7, 3 * 16), UNDER);
@@ -154,33 +156,33 @@ TEST_F(ConsoleRender, AlphaIsClampedAndAppliedToTheGlyphs) {
     } cases[] = {{-5, 0}, {300, 255}, {200, 200}, {0, 0}, {255, 255}};
     for (const auto &c : cases) {
         console_set_alpha(c.given);
-        EXPECT_EQ(console_alpha, c.stored) << c.given;
-        EXPECT_EQ(console_glyphs->format->alpha, c.stored) << c.given;
-        EXPECT_TRUE(console_glyphs->flags & SDL_SRCALPHA) << c.given;
+        EXPECT_EQ(console.alpha, c.stored) << c.given;
+        EXPECT_EQ(console_layer.glyphs->format->alpha, c.stored) << c.given;
+        EXPECT_TRUE(console_layer.glyphs->flags & SDL_SRCALPHA) << c.given;
     }
 }
 
-// A window/full-screen switch blanks the grid and rebuilds the glyphs, keeping the alpha.
-TEST_F(ConsoleRender, GeometryChangeKeepsTheTransparency) {
+// A window/full-screen switch rebuilds the glyphs, keeping the alpha and the text.
+TEST_F(ConsoleRender, ModeSwitchKeepsTheTransparencyAndTheText) {
     console_set_alpha(77);
     console_print("text");
-    console_set_geometry(64, 24);
-    EXPECT_EQ(console_alpha, 77);
-    EXPECT_EQ(console_glyphs->format->alpha, 77);
-    EXPECT_EQ(console_buffer, std::vector<uint8_t>(64 * 24, ' '));
+    set_video_mode(false);
+    EXPECT_EQ(console.alpha, 77);
+    EXPECT_EQ(console_layer.glyphs->format->alpha, 77);
+    EXPECT_EQ(std::string(console.buffer.begin(), console.buffer.begin() + 4), "text");
 }
 
 // Without a bitmap on disk the built-in font is used.
 TEST_F(ConsoleRender, BuiltInFontWithoutABitmap) {
     std::remove(FONT_BITMAP);
-    console_set_geometry(64, 24);
+    console_load_font();
     const std::string *font = file_table_lookup("console_font.bin");
     ASSERT_NE(font, nullptr);
     for (int g : {0x04, 0x41, 0xAD})
         for (int r = 0; r < 16; ++r)
             for (int x = 0; x < 8; ++x) {
                 const uint32_t want = (uint8_t((*font)[g * 16 + r]) & (0x80 >> x)) ? GREEN : BLACK;
-                ASSERT_EQ(rgb_at(console_glyphs, x, g * 16 + r), want) << "glyph " << g << " " << x << "," << r;
+                ASSERT_EQ(rgb_at(console_layer.glyphs, x, g * 16 + r), want) << "glyph " << g << " " << x << "," << r;
             }
 }
 

@@ -8,21 +8,22 @@
 
 inline void reset_console_grid(int columns = 64, int rows = 24) {
     report_set_sink(console_print_report);
-    console_row = 0;
-    console_column = 0;
+    console.row = 0;
+    console.column = 0;
     console_set_geometry(columns, rows);
+    console_clear();
 }
 
 // A fresh editor as after start-up: empty line, empty history, the prompt at home.
 inline void reset_console_editor() {
     reset_console_grid();
-    console_line.clear();
+    console.line.clear();
     console_start();
 }
 
 inline std::string console_row_text(int row) {
-    return std::string(console_buffer.begin() + row * console_columns,
-                       console_buffer.begin() + (row + 1) * console_columns);
+    return std::string(console.buffer.begin() + row * console.columns,
+                       console.buffer.begin() + (row + 1) * console.columns);
 }
 
 // The row with its trailing blanks removed.

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include "SDL.h"
-#include "console/console_render.h"
+#include "console/console.h"
+#include "display/console_layer.h"
 #include "display/fonts.h"
 #include "display/screen.h"
 #include "display/video.h"
@@ -93,7 +94,7 @@ protected:
         screen_create_cache();
         screen_init(0x76D0);
         std::fill(ram, ram + 0x10000, 0);
-        console_visible = false;
+        console.visible = false;
         SDL_FillRect(display_surface, nullptr, 0);
     }
 };

@@ -211,7 +211,7 @@ struct font_on_disk {
 
 const font_on_disk fonts_on_disk[] = {
     {"rk_font.bmp", load_screen_font, &screen_font, 8 * 256, GREY},
-    {"console_font.bmp", console_load_font, &console_glyphs, 16 * 256, 0x00FF00},
+    {"console_font.bmp", console_load_font, &console_layer.glyphs, 16 * 256, 0x00FF00},
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ protected:
         ASSERT_EQ(SDL_Init(0), 0);
         video_init(0x76D0, false);
         std::fill(ram, ram + 0x10000, 0);
-        console_visible = false;
+        console.visible = false;
         bus_devices.rus_lat_indicator = 0;
     }
     void TearDown() override {
@@ -48,8 +48,8 @@ TEST_F(FrameTest, VideoInitOpensTheWindowAndTheInitialScreen) {
     EXPECT_EQ(screen_renderer.cursor_rect.x, 22);
     EXPECT_EQ(screen_renderer.cursor_rect.y, 50);
     EXPECT_TRUE(screen_renderer.cursor_blink_phase);
-    EXPECT_EQ(console_columns, 64);
-    EXPECT_EQ(console_rows, 24);
+    EXPECT_EQ(console.columns, 64);
+    EXPECT_EQ(console.rows, 24);
     // The built-in character generator: glyph 0 is blank, every cell stale.
     EXPECT_FALSE(any_lit(22, 42, 78 * 6, 30 * 10)) << "nothing is drawn before the first frame";
     for (int entry : screen_renderer.cell_cache) ASSERT_EQ(entry, STALE_CELL);
@@ -68,7 +68,7 @@ TEST_F(FrameTest, FirstFrameDrawsEveryCellAndTheIndicator) {
 
 TEST_F(FrameTest, UnderTheConsoleTheCursorLineShowsOnlyWhenItsPhaseTurnsOn) {
     const uint32_t now = SDL_GetTicks();
-    console_visible = true;
+    console.visible = true;
     screen_invalidate();
     screen_renderer.cursor_blink_phase = true;
     screen_renderer.cursor_ticks = now + 100000;  // no blink in this frame
@@ -79,7 +79,7 @@ TEST_F(FrameTest, UnderTheConsoleTheCursorLineShowsOnlyWhenItsPhaseTurnsOn) {
     screen_renderer.cursor_ticks = now - 1000;  // turns on in this frame
     present_frame();
     EXPECT_TRUE(any_lit(22, 50, 6, 1));
-    console_visible = false;
+    console.visible = false;
     console_set_alpha(128);
 }
 
@@ -87,14 +87,14 @@ TEST_F(FrameTest, FullScreenToggleTwiceGivesACompleteWindowAgain) {
     for (int i = 0; i < 78 * 30; ++i) ram[0x76D0 + i] = '#';
     present_frame();
     console_print("text");
-    console_visible = true;
+    console.visible = true;
     toggle_full_screen();
     EXPECT_TRUE(full_screen);
     toggle_full_screen();
     EXPECT_FALSE(full_screen);
-    EXPECT_TRUE(console_visible) << "a toggle keeps the console shown";
-    for (uint8_t cell : console_buffer) ASSERT_EQ(cell, ' ') << "but loses its text";
-    console_visible = false;
+    EXPECT_TRUE(console.visible) << "a toggle keeps the console shown";
+    EXPECT_EQ(std::string(console.buffer.begin(), console.buffer.begin() + 4), "text") << "and its text";
+    console.visible = false;
     EXPECT_EQ(display_surface->w, 512);
     EXPECT_EQ(display_surface->h, 384);
     EXPECT_TRUE(any_lit(22 + 77 * 6, 42 + 29 * 10, 6, 8)) << "the toggle presents a complete frame";

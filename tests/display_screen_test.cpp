@@ -73,12 +73,12 @@ TEST_F(DisplayTest, InvalidateRedrawsEveryCell) {
 }
 
 TEST_F(DisplayTest, UnderTheConsoleEveryFrameRedrawsEveryCell) {
-    console_visible = true;
+    console.visible = true;
     screen_draw_cells();
     mark_cell(4, 4);
     screen_draw_cells();
     EXPECT_TRUE(cell_shows(4, 4, 0));
-    console_visible = false;
+    console.visible = false;
 }
 
 TEST_F(DisplayTest, CellsPastTheEndOfMemoryWrapToZero) {

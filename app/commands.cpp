@@ -1,21 +1,20 @@
 // The console commands. Numbers are read like sscanf does: a word that does not
 // start like a number leaves the value as it was.
-#include "console/command_handlers.h"
+#include "app/commands.h"
+#include "app/shell.h"
 #include <dirent.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 #include "console/console.h"
-#include "console/console_render.h"
+#include "display/console_layer.h"
 #include "text/cp866.h"
 #include "cpu/disasm.h"
 #include "machine/monitor.h"
 #include "storage/files.h"
 #include "storage/program_loader.h"
 #include "tape/tape.h"
-
-int disasm_address;
 
 namespace {
 
@@ -74,6 +73,19 @@ std::vector<std::string> directory_names(const std::string &prefix) {
 
 }  // namespace
 
+const console_command console_commands[] = {
+    {"memory", command_memory, cp866("режим памяти РК (16/32)"), "memory [ 16 | 32 ]"},
+    {"clear", command_clear, cp866("очистить консоль"), "clear"},
+    {"reset", command_reset, cp866("выполнить RESET"), cp866("выполнить RESET эмулируемого процессора")},
+    {"alpha", command_alpha, cp866("установить прозрачность консоли"), cp866("alpha [ прозрачность ]")},
+    {"disasm", command_disasm, cp866("дизассемблер"), cp866("disasm [адрес [ [-]количество ] ] ")},
+    {"ls", command_ls, cp866("список файлов"), "ls [ mask ]"},
+    {"load", command_load, cp866("загрузить файл"), cp866("load [ имя файла ]")},
+    {"tape", command_tape, cp866("управление эмуляцией ленты"), "tape [ manual | auto | on | off] "},
+    {"?", command_help, cp866("список команд"), cp866("? [ команда ]")},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
 void command_memory(const console_args &args) {
     if (!args.empty()) {
         int mode = memory_mode;
@@ -92,28 +104,28 @@ void command_reset(const console_args &) { reset_requested = 1; }
 
 void command_alpha(const console_args &args) {
     if (!args.empty()) {
-        int alpha = console_alpha;
+        int alpha = console.alpha;
         parse_decimal(args[0], alpha);
         console_set_alpha(alpha);
     }
-    console_print("alpha %d\n", console_alpha);
+    console_print("alpha %d\n", console.alpha);
 }
 
 void command_disasm(const console_args &args) {
     int count = DISASM_DEFAULT_COUNT;
-    if (args.size() >= 1) parse_hex(args[0], disasm_address);
+    if (args.size() >= 1) parse_hex(args[0], shell.disasm_address);
     if (args.size() >= 2) parse_hex(args[1], count);
     if (count < 0) {
         const uint32_t steps = 0u - uint32_t(count);  // also right for the most negative count
-        disasm_address = step_back(disasm_address, steps);
-        count = int(std::min<uint32_t>(steps, uint32_t(console_rows)));
+        shell.disasm_address = step_back(shell.disasm_address, steps);
+        count = int(std::min<uint32_t>(steps, uint32_t(console.rows)));
     }
     // One listing never scrolls more than a screenful.
-    count = std::min(count, console_rows);
+    count = std::min(count, console.rows);
     for (int i = 0; i < count; ++i) {
         char line[DISASM_LINE_SIZE];
-        const int length = disassemble(line, disasm_address);
-        disasm_address = (disasm_address + length) & ADDRESS_MASK;
+        const int length = disassemble(line, shell.disasm_address);
+        shell.disasm_address = (shell.disasm_address + length) & ADDRESS_MASK;
         console_print("%s\n", line);
     }
 }
@@ -126,9 +138,9 @@ void command_ls(const console_args &args) {
 
     const int field = int(longest) + 1;
     // A name wider than the console still gets a row of its own.
-    const int per_row = std::max(console_columns / field, 1);
+    const int per_row = std::max(console.columns / field, 1);
     // A row filled to the last column has already wrapped by itself.
-    const bool row_wraps_itself = per_row * field == console_columns;
+    const bool row_wraps_itself = per_row * field == console.columns;
     int in_row = 0;
     for (const std::string &name : names) {
         console_print("%s%s", name.c_str(), std::string(field - name.size(), ' ').c_str());

@@ -1,6 +1,6 @@
 // Console glyphs and drawing. Failures to build the glyph surface end the program:
 // without it neither the console nor the indicator could be shown.
-#include "console/console_render.h"
+#include "display/console_layer.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +11,7 @@
 #include "display/video.h"
 #include "machine/devices.h"
 
-SDL_Surface *console_glyphs;
-int console_alpha = CONSOLE_INITIAL_ALPHA;
-bool console_visible;
-bool console_cursor_phase;
-uint32_t console_cursor_ticks;
+console_layer_state console_layer;
 
 namespace {
 
@@ -40,9 +36,9 @@ SDL_Surface *load_font_surface() {
 }
 
 void blit_glyph(uint8_t code, int x, int y) {
-    if (console_glyphs == nullptr || display_surface == nullptr) return;
+    if (console_layer.glyphs == nullptr || display_surface == nullptr) return;
     SDL_Rect source = {0, Sint16(code * CONSOLE_GLYPH_HEIGHT), CONSOLE_GLYPH_WIDTH, CONSOLE_GLYPH_HEIGHT};
-    blend_rect(console_glyphs, source, display_surface, x, y);
+    blend_rect(console_layer.glyphs, source, display_surface, x, y);
 }
 
 void fill_black(int x, int y, int width, int height) {
@@ -56,29 +52,29 @@ int indicator_x() { return (display_surface ? display_surface->w : 0) - INDICATO
 }  // namespace
 
 void console_load_font() {
-    // Without a window there is no pixel format to build for; opening one sets the
-    // geometry, and so comes back here.
+    // Without a window there is no pixel format to build for; opening one comes
+    // back here.
     if (display_surface == nullptr) return;
     SDL_Surface *loaded = load_font_surface();
     SDL_Surface *converted = SDL_DisplayFormat(loaded);
     SDL_FreeSurface(loaded);
     if (converted == nullptr) fail_with_sdl_error("Unable to optimize console font surface, SDL error: %s\n");
-    if (console_glyphs != nullptr) SDL_FreeSurface(console_glyphs);
-    console_glyphs = converted;
-    recolour_surface(console_glyphs, SDL_MapRGB(console_glyphs->format, 0, 255, 0),
-                     SDL_MapRGB(console_glyphs->format, 0, 0, 0));
-    console_set_alpha(console_alpha);
+    if (console_layer.glyphs != nullptr) SDL_FreeSurface(console_layer.glyphs);
+    console_layer.glyphs = converted;
+    recolour_surface(console_layer.glyphs, SDL_MapRGB(console_layer.glyphs->format, 0, 255, 0),
+                     SDL_MapRGB(console_layer.glyphs->format, 0, 0, 0));
+    console_set_alpha(console.alpha);
 }
 
 void console_set_alpha(int alpha) {
-    console_alpha = std::clamp(alpha, 0, SDL_ALPHA_OPAQUE);
-    if (console_glyphs == nullptr) return;  // applied when the glyphs are built
-    if (SDL_SetAlpha(console_glyphs, SDL_SRCALPHA, Uint8(console_alpha)) != 0)
+    console.alpha = std::clamp(alpha, 0, SDL_ALPHA_OPAQUE);
+    if (console_layer.glyphs == nullptr) return;  // applied when the glyphs are built
+    if (SDL_SetAlpha(console_layer.glyphs, SDL_SRCALPHA, Uint8(console.alpha)) != 0)
         fail_with_sdl_error("Unable to set alpha for console font surface, SDL error: %s\n");
 }
 
 void console_draw_background() {
-    fill_black(0, 0, console_columns * CONSOLE_GLYPH_WIDTH, console_rows * CONSOLE_GLYPH_HEIGHT);
+    fill_black(0, 0, console.columns * CONSOLE_GLYPH_WIDTH, console.rows * CONSOLE_GLYPH_HEIGHT);
 }
 
 void console_clear_indicator() {
@@ -93,12 +89,12 @@ void console_draw_indicator() {
 }
 
 void console_draw_text() {
-    for (int row = 0; row < console_rows; ++row)
-        for (int column = 0; column < console_columns; ++column)
-            blit_glyph(console_buffer[size_t(row) * console_columns + column], column * CONSOLE_GLYPH_WIDTH,
+    for (int row = 0; row < console.rows; ++row)
+        for (int column = 0; column < console.columns; ++column)
+            blit_glyph(console.buffer[size_t(row) * console.columns + column], column * CONSOLE_GLYPH_WIDTH,
                        row * CONSOLE_GLYPH_HEIGHT);
 }
 
 void console_draw_cursor() {
-    blit_glyph(CONSOLE_CURSOR_GLYPH, console_column * CONSOLE_GLYPH_WIDTH, console_row * CONSOLE_GLYPH_HEIGHT);
+    blit_glyph(CONSOLE_CURSOR_GLYPH, console.column * CONSOLE_GLYPH_WIDTH, console.row * CONSOLE_GLYPH_HEIGHT);
 }
