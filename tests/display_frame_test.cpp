@@ -1,5 +1,6 @@
 // Frames as the program composes them: the window, the layers in order, the
 // full-screen toggle.
+#include <utility>
 #include "app/shell.h"
 #include "console/console.h"
 #include "display/frame.h"
@@ -53,6 +54,28 @@ TEST_F(FrameTest, VideoInitOpensTheWindowAndTheInitialScreen) {
     // The built-in character generator: glyph 0 is blank, every cell stale.
     EXPECT_FALSE(any_lit(22, 42, 78 * 6, 30 * 10)) << "nothing is drawn before the first frame";
     for (int entry : screen_renderer.cell_cache) ASSERT_EQ(entry, STALE_CELL);
+}
+
+// The machine's controller writes change only its video state; the picture takes
+// it at the next frame, address, size and cursor together.
+TEST_F(FrameTest, TheFrameTakesTheMachinesVideoState) {
+    bus_reset();
+    const std::pair<uint16_t, uint8_t> writes[] = {
+        {CRT_COMMAND, 0x00}, {CRT_PARAMETER, 0x3F}, {CRT_PARAMETER, 0x18},  // 64 x 25
+        {CRT_COMMAND, 0x80}, {CRT_PARAMETER, 5}, {CRT_PARAMETER, 7},        // cursor 5, 7
+        {DMA_MODE, 0x80}, {DMA_CH2_ADDRESS, 0x00}, {DMA_CH2_ADDRESS, 0x30}, {DMA_MODE, 0xA4}};
+    for (auto [address, value] : writes) bus_write_byte(address, value);
+    ram[0x3000] = '#';
+    EXPECT_EQ(screen_columns(), 78) << "nothing changes before the frame";
+    EXPECT_EQ(screen_video_memory(), SCREEN_32K);
+    present_frame();
+    EXPECT_EQ(screen_columns(), 64);
+    EXPECT_EQ(screen_rows(), 25);
+    EXPECT_EQ(screen_video_memory(), 0x3000);
+    EXPECT_EQ(screen_cursor_column(), 5);
+    EXPECT_EQ(screen_cursor_row(), 7);
+    const int x = (512 - 64 * 6) / 2, y = (384 - 25 * 10) / 2;
+    EXPECT_TRUE(any_lit(x, y, 6, 8)) << "the first cell shows the new screen's '#'";
 }
 
 TEST_F(FrameTest, FirstFrameDrawsEveryCellAndTheIndicator) {
