@@ -1,5 +1,7 @@
 // The monitor's directives, typed on the keyboard matrix, on known memory.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "firmware_support.h"
@@ -121,6 +123,23 @@ TEST_F(MonitorDirectives, OutputWritesTheBlockFormatAndShowsTheChecksum) {
     for (uint8_t b : {0xE6, 0x03, 0x00, 0x03, 0x03, 0xFF, 0xFF, 0x01, 0x80, 0x00, 0x00, 0xE6, 0x00, 0x7F})
         want.push_back(b);
     EXPECT_EQ(tape.buffer, want);
+}
+
+// In auto mode the save is written out once a slice ends more than a second of
+// machine time after its last bit, however fast the host runs that second: the
+// settling after the directive runs several such seconds.
+TEST_F(MonitorDirectives, AutoModeWritesTheSaveOutAfterASecondOfMachineTime) {
+    tape.auto_mode = true;
+    const std::string name = tape.file_name;
+    poke(0x300, {0xFF, 0xFF, 0x01, 0x80});
+    EXPECT_EQ(command("O 300,303"), rows{"007F"});
+    EXPECT_TRUE(tape.buffer.empty());
+    EXPECT_TRUE(tape.recording) << "the next capture is open";
+    std::string want(256, '\0');
+    want += std::string("\xE6\x03\x00\x03\x03\xFF\xFF\x01\x80\x00\x00\xE6\x00\x7F", 14);
+    std::ifstream file(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), want);
+    std::remove(name.c_str());
 }
 
 TEST_F(MonitorDirectives, InputWaitsUntilAKeyEndsIt) {
