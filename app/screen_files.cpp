@@ -1,0 +1,95 @@
+// Writing screenshots and screen text, with their console reports.
+#include "app/screen_files.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include "console/console.h"
+#include "console/cp866.h"
+#include "display/picture.h"
+#include "display/png_writer.h"
+#include "display/screen_text.h"
+#include "storage/new_file.h"
+
+namespace {
+
+constexpr size_t FILE_NAME_SIZE = 96;
+
+// 0 or an errno value; EEXIST when path is taken.
+using file_writer = int (*)(const char *path);
+
+int write_picture(const char *path) { return picture_write_png(path, picture_of_current_screen()); }
+int write_text(const char *path) { return new_file_write(path, screen_text(screen_current_view())); }
+
+bool ends_with(const std::string &name, const char *extension) {
+    const size_t n = std::strlen(extension);
+    return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, extension) == 0;
+}
+
+void report_failure(const std::string &path, int error) {
+    console_print(cp866("Невозможно записать файл '%s' (%s)\n"), path.c_str(), std::strerror(error));
+}
+
+std::string save(const char *stem, const char *extension, const std::string &given, time_t now, file_writer write,
+                 const char *written_message) {
+    if (!given.empty()) {
+        if (const char *problem = user_file_name_problem(given)) {
+            console_print(problem, given.c_str());
+            return "";
+        }
+        const std::string path = ends_with(given, extension) ? given : given + extension;
+        const int error = write(path.c_str());
+        if (error == EEXIST) {
+            console_print(cp866("Файл '%s' уже есть, он остаётся как был\n"), path.c_str());
+            return "";
+        }
+        if (error != 0) {
+            report_failure(path, error);
+            return "";
+        }
+        console_print(written_message, path.c_str());
+        return path;
+    }
+    std::tm local{};
+    localtime_r(&now, &local);
+    for (int attempt = 1; attempt <= MAX_NAME_ATTEMPTS; ++attempt) {
+        const std::string path = timestamped_file_name(stem, extension, local, attempt);
+        const int error = write(path.c_str());
+        if (error == EEXIST) continue;
+        if (error != 0) {
+            report_failure(path, error);
+            return "";
+        }
+        console_print(written_message, path.c_str());
+        return path;
+    }
+    report_failure(timestamped_file_name(stem, extension, local, MAX_NAME_ATTEMPTS), EEXIST);
+    return "";
+}
+
+}  // namespace
+
+std::string timestamped_file_name(const char *stem, const char *extension, const std::tm &local, int attempt) {
+    char name[FILE_NAME_SIZE];
+    int length = std::snprintf(name, sizeof name, "%s-%04d.%02d.%02d-%02d.%02d.%02d", stem, local.tm_year + 1900,
+                               local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    if (attempt > 1 && length > 0 && size_t(length) < sizeof name)
+        std::snprintf(name + length, sizeof name - length, "-%d", attempt);
+    return std::string(name) + extension;
+}
+
+const char *user_file_name_problem(const std::string &name) {
+    static const char *const problem = cp866("Имя '%s' не подходит: нужно имя файла без '/' и '\\', не с '.'\n");
+    if (name.empty() || name[0] == '.') return problem;
+    for (char c : name)
+        if (c <= ' ' || c > '~' || c == '/' || c == '\\') return problem;
+    return nullptr;
+}
+
+std::string screenshot_save(const std::string &name, time_t now) {
+    return save("screenshot", ".png", name, now, write_picture, cp866("Снимок экрана: %s\n"));
+}
+
+std::string screen_text_save(const std::string &name, time_t now) {
+    return save("screen", ".txt", name, now, write_text, cp866("Текст экрана: %s\n"));
+}
