@@ -1,6 +1,8 @@
 // The cost of one frame under the dummy video driver: the common case (console
 // hidden, screen unchanged: only the indicator and perhaps the cursor are drawn)
-// and the heaviest (console shown: every screen cell and 1536 console glyphs).
+// and the heaviest (console shown: every screen cell and 1536 console glyphs);
+// then the same and a screen whose every cell changes (scrolling) in a window
+// at zoom 3, 1536 x 1152, where the frame is also enlarged into the window.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include "console/console.h"
 #include "display/console_layer.h"
 #include "display/frame.h"
+#include "display/screen.h"
 #include "display/video.h"
 #include "bus/bus.h"
 
@@ -34,6 +37,35 @@ void BM_frame_console_shown(benchmark::State &state) {
     console.visible = false;
 }
 BENCHMARK(BM_frame_console_shown)->Unit(benchmark::kMicrosecond);
+
+// Each at zoom 3, back at zoom 1 afterwards.
+void BM_frame_zoom3_console_hidden_unchanged(benchmark::State &state) {
+    set_window_zoom(3);
+    BM_frame_console_hidden_unchanged(state);
+    set_window_zoom(1);
+}
+BENCHMARK(BM_frame_zoom3_console_hidden_unchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_frame_zoom3_every_cell_changed(benchmark::State &state) {
+    set_window_zoom(3);
+    fill_screen_with_text();
+    console_visible = false;
+    uint8_t shift = 0;
+    for (auto _ : state) {
+        ++shift;
+        for (int i = 0; i < 78 * 30; ++i) ram[0x76D0 + i] = uint8_t(0x20 + (i + shift) % 0x60);
+        benchmark::DoNotOptimize(present_frame());
+    }
+    set_window_zoom(1);
+}
+BENCHMARK(BM_frame_zoom3_every_cell_changed)->Unit(benchmark::kMicrosecond);
+
+void BM_frame_zoom3_console_shown(benchmark::State &state) {
+    set_window_zoom(3);
+    BM_frame_console_shown(state);
+    set_window_zoom(1);
+}
+BENCHMARK(BM_frame_zoom3_console_shown)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "text/cp866.h"
 #include "display/fonts.h"
+#include "display/present.h"
 #include "display/rect_blend.h"
 #include "display/video.h"
 #include "machine/devices.h"
@@ -39,12 +40,12 @@ void blit_glyph(uint8_t code, int x, int y) {
     if (console_layer.glyphs == nullptr || display_surface == nullptr) return;
     SDL_Rect source = {0, Sint16(code * CONSOLE_GLYPH_HEIGHT), CONSOLE_GLYPH_WIDTH, CONSOLE_GLYPH_HEIGHT};
     blend_rect(console_layer.glyphs, source, display_surface, x, y);
+    display_damage(x, y, CONSOLE_GLYPH_WIDTH, CONSOLE_GLYPH_HEIGHT);
 }
 
 void fill_black(int x, int y, int width, int height) {
-    if (display_surface == nullptr) return;
     SDL_Rect area = {Sint16(x), Sint16(y), Uint16(width), Uint16(height)};
-    SDL_FillRect(display_surface, &area, SDL_MapRGB(display_surface->format, 0, 0, 0));
+    display_fill_black(&area);
 }
 
 int indicator_x() { return (display_surface ? display_surface->w : 0) - INDICATOR_RIGHT_OFFSET; }

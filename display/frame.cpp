@@ -3,6 +3,7 @@
 #include "display/frame.h"
 #include "console/console.h"
 #include "display/console_layer.h"
+#include "display/present.h"
 #include "display/screen.h"
 #include "display/video.h"
 
@@ -32,7 +33,7 @@ uint32_t present_frame() {
         blink_console_cursor(start);
         if (console_layer.cursor_phase) console_draw_cursor();
     }
-    if (display_surface != nullptr) SDL_Flip(display_surface);
+    display_present();
     render_time = SDL_GetTicks() - start;
     return render_time;
 }

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "display/console_layer.h"
 #include "display/fonts.h"
+#include "display/present.h"
 #include "display/rect_copy.h"
 #include "display/video.h"
 
@@ -29,6 +30,7 @@ void copy_cursor_line(bool lit) {
     if (!can_draw()) return;
     SDL_Rect source = {0, Sint16(lit ? 0 : 1), CELL_WIDTH, 1};
     copy_rect(cursor_surface, source, display_surface, screen_renderer.cursor_rect.x, screen_renderer.cursor_rect.y);
+    display_damage(screen_renderer.cursor_rect.x, screen_renderer.cursor_rect.y, CELL_WIDTH, 1);
 }
 
 void draw_cursor() { copy_cursor_line(screen_renderer.cursor_blink_phase); }
@@ -55,7 +57,7 @@ void screen_set_geometry(int columns, int rows) {
     columns = std::clamp(columns, 1, MAX_SCREEN_COLUMNS);
     rows = std::clamp(rows, 1, MAX_SCREEN_ROWS);
     if (columns == s.columns && rows == s.rows) return;
-    if (display_surface != nullptr) SDL_FillRect(display_surface, nullptr, SDL_MapRGB(display_surface->format, 0, 0, 0));
+    display_fill_black(nullptr);
     mark_all_stale();
     s.columns = columns;
     s.rows = rows;
@@ -101,6 +103,7 @@ void screen_draw_cells() {
             if (glyph == s.cell_cache[index]) continue;
             SDL_Rect source = {GLYPH_LEFT, Sint16(SCREEN_GLYPH_HEIGHT * glyph), CELL_WIDTH, SCREEN_GLYPH_HEIGHT};
             copy_rect(screen_font, source, display_surface, s.origin_x + CELL_WIDTH * column, y);
+            display_damage(s.origin_x + CELL_WIDTH * column, y, CELL_WIDTH, SCREEN_GLYPH_HEIGHT);
             if (keep) s.cell_cache[index] = glyph;
         }
     }
