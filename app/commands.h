@@ -13,3 +13,6 @@ void command_disasm(const console_args &args);  // [ address [ count ] ], both h
 void command_ls(const console_args &args);      // [ prefix ]
 void command_load(const console_args &args);    // [ name in files_directory ]
 void command_tape(const console_args &args);    // auto | manual | on | off, any number
+void command_zoom(const console_args &args);        // [ 1..4 ]: the window's zoom
+void command_screenshot(const console_args &args);  // [ name ]: the screen as a PNG
+void command_copy(const console_args &args);        // [ name ]: the screen as UTF-8 text

@@ -1,6 +1,8 @@
 // Host events: the program's hotkeys first, then the emulated keyboard, or the
 // console's line editor while the console is shown.
 #include "app/host_keys.h"
+#include <ctime>
+#include "app/screen_files.h"
 #include "app/shell.h"
 #include "console/console.h"
 #include "display/console_layer.h"
@@ -35,6 +37,11 @@ void toggle_tape() {
 
 void release_screen() { screen_release_cache(); }
 
+template <int zoom>
+void zoom_window() { set_window_zoom(zoom); }
+
+void take_screenshot() { screenshot_save("", std::time(nullptr)); }
+
 struct hotkey {
     SDLKey sym;
     int mods;           // one of these must be held; 0: none needed
@@ -52,6 +59,11 @@ constexpr hotkey hotkeys[] = {
     {SDLK_F11, 0, false, request_reset, then_do::go_on},
     {SDLK_F8, 0, false, toggle_tape, then_do::go_on},
     {SDLK_F10, 0, true, release_screen, then_do::quit},
+    {SDLK_1, KMOD_LALT | KMOD_RALT, false, zoom_window<1>, then_do::consume},
+    {SDLK_2, KMOD_LALT | KMOD_RALT, false, zoom_window<2>, then_do::consume},
+    {SDLK_3, KMOD_LALT | KMOD_RALT, false, zoom_window<3>, then_do::consume},
+    {SDLK_4, KMOD_LALT | KMOD_RALT, false, zoom_window<4>, then_do::consume},
+    {SDLK_PRINT, 0, false, take_screenshot, then_do::consume},
 };
 
 const hotkey *find_hotkey(const SDL_KeyboardEvent &key) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <strings.h>
 #include "console/console.h"
-#include "console/cp866.h"
+#include "text/cp866.h"
 #include "display/picture.h"
 #include "display/png_writer.h"
 #include "display/screen_text.h"

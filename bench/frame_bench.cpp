@@ -49,7 +49,7 @@ BENCHMARK(BM_frame_zoom3_console_hidden_unchanged)->Unit(benchmark::kMicrosecond
 void BM_frame_zoom3_every_cell_changed(benchmark::State &state) {
     set_window_zoom(3);
     fill_screen_with_text();
-    console_visible = false;
+    console.visible = false;
     uint8_t shift = 0;
     for (auto _ : state) {
         ++shift;

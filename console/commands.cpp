@@ -44,7 +44,9 @@ void console_execute(const std::string &line) {
 void command_help(const console_args &args) {
     if (args.empty()) {
         for (const console_command *command = console_commands; command->name; ++command) {
-            const std::string padding(COMMAND_NAME_FIELD - std::string(command->name).size(), ' ');
+            // A name as long as the field or longer is still followed by one space.
+            const size_t length = std::string(command->name).size();
+            const std::string padding(length < size_t(COMMAND_NAME_FIELD) ? COMMAND_NAME_FIELD - length : 1, ' ');
             console_print("%s%s - %s\n", command->name, padding.c_str(), command->help);
         }
         return;

@@ -15,7 +15,7 @@ struct console_command {
     const char *usage;  // CP866, may be null
 };
 
-constexpr int COMMAND_NAME_FIELD = 8;  // names are left-aligned in this many columns by `?`
+constexpr int COMMAND_NAME_FIELD = 11;  // names are left-aligned in this many columns by `?`
 
 // Ends with a null name. The shell defines it (app/commands.cpp).
 extern const console_command console_commands[];

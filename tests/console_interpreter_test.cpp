@@ -65,22 +65,26 @@ TEST_F(ConsoleInterpreter, TabInsideAnArgumentStaysPartOfIt) {
     EXPECT_EQ(console_row_trimmed(0), "tape mode is manual, state is off");
 }
 
-TEST_F(ConsoleInterpreter, HelpListsTheTableInNineAlignedLines) {
+TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
     console_execute("?");
     const char *lines[] = {
-        "memory   - режим памяти РК (16/32)",
-        "clear    - очистить консоль",
-        "reset    - выполнить RESET",
-        "alpha    - установить прозрачность консоли",
-        "disasm   - дизассемблер",
-        "ls       - список файлов",
-        "load     - загрузить файл",
-        "tape     - управление эмуляцией ленты",
-        "?        - список команд",
+        "memory      - режим памяти РК (16/32)",
+        "clear       - очистить консоль",
+        "reset       - выполнить RESET",
+        "alpha       - установить прозрачность консоли",
+        "disasm      - дизассемблер",
+        "ls          - список файлов",
+        "load        - загрузить файл",
+        "tape        - управление эмуляцией ленты",
+        "zoom        - увеличение окна",
+        "screenshot  - снимок экрана в PNG",
+        "copy        - текст экрана в файл",
+        "?           - список команд",
     };
-    for (int row = 0; row < 9; ++row) EXPECT_EQ(console_row_trimmed(row), cp866(lines[row])) << row;
-    EXPECT_EQ(console_row_trimmed(9), "");
-    EXPECT_EQ(console.row, 9);
+    const int count = int(sizeof lines / sizeof lines[0]);
+    for (int row = 0; row < count; ++row) EXPECT_EQ(console_row_trimmed(row), cp866(lines[row])) << row;
+    EXPECT_EQ(console_row_trimmed(count), "");
+    EXPECT_EQ(console.row, count);
     EXPECT_EQ(console.column, 0);
 }
 

@@ -47,7 +47,8 @@ TEST_F(ConsoleLineEditor, TabCompletion) {
         std::string line;      // console.line afterwards
         const char *rows[3];   // rows 0..2 afterwards, trailing blanks dropped
     } cases[] = {
-        {"", "", {">", "memory clear reset alpha disasm ls load tape ?", ">"}},
+        {"", "", {">", "memory clear reset alpha disasm ls load tape zoom screenshot cop", "y ?"}},
+        {"c", "c", {">c", "clear copy", ">c"}},
         {"l", "l", {">l", "ls load", ">l"}},
         {"lo", "load", {">load", "", ""}},
         {"me", "memory", {">memory", "", ""}},
@@ -214,7 +215,7 @@ TEST(ConsoleComplete, MatchesWholeLineAsPrefixInTableOrder) {
     EXPECT_EQ(console_complete("tape"), (std::vector<std::string>{"tape"}));
     EXPECT_EQ(console_complete("Tape"), std::vector<std::string>{});
     EXPECT_EQ(console_complete("tape "), std::vector<std::string>{});
-    EXPECT_EQ(console_complete("").size(), 9u);
+    EXPECT_EQ(console_complete("").size(), 12u);
 }
 
 // The grid's rows 0 .. last joined, without the blanks at the end.

@@ -1,10 +1,16 @@
 // The window at a zoom and full screen centred: what reaches the window is the
 // 1x picture enlarged, block for block, after every kind of drawing.
+#include <cstdio>
+#include "app/shell.h"
+#include "console/commands.h"
 #include "console/console.h"
+#include "text/cp866.h"
 #include "display/frame.h"
 #include "display/present.h"
 #include "display/zoom.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
+#include "machine/keyboard.h"
+#include "tests/console_support.h"
 #include "tests/display_fixture.h"
 
 namespace {
@@ -32,10 +38,10 @@ protected:
         video_init(0x76D0, false);
         std::fill(ram, ram + 0x10000, 0);
         for (int i = 0; i < 78 * 30; ++i) ram[0x76D0 + i] = uint8_t(0x20 + i % 0x60);
-        console_visible = false;
+        console.visible = false;
     }
     void TearDown() override {
-        console_visible = false;
+        console.visible = false;
         full_screen = false;
         desktop_width = desktop_height = 0;
         set_window_zoom(1);
@@ -57,13 +63,13 @@ TEST_F(ZoomTest, EveryKindOfDrawingReachesTheZoomedWindow) {
     present_frame();
     EXPECT_EQ(window_mismatch(), "");
 
-    console_visible = true;  // the console over everything
+    console.visible = true;  // the console over everything
     screen_invalidate();
     console_print("%s", "zoomed console");
     present_frame();
     EXPECT_EQ(window_mismatch(), "");
 
-    console_visible = false;  // and gone again
+    console.visible = false;  // and gone again
     screen_invalidate();
     console_draw_background();
     present_frame();
@@ -99,4 +105,55 @@ TEST_F(ZoomTest, ZoomIsClampedAndFullScreenKeepsItsOwn) {
     EXPECT_EQ(window_surface->w, 1536);
     EXPECT_EQ(display_zoom, 3);
     EXPECT_EQ(window_mismatch(), "");
+}
+
+TEST_F(ZoomTest, TheZoomCommandSetsOrShowsIt) {
+    const struct {
+        const char *line;
+        int zoom;
+        const char *answer;
+    } cases[] = {
+        {"zoom", 1, "zoom 1"},
+        {"zoom 3", 3, "zoom 3"},
+        {"zoom 5", 3, "неверное увеличение (5), можно 1, 2, 3 или 4"},
+        {"zoom 2x", 3, "неверное увеличение (2x), можно 1, 2, 3 или 4"},
+        {"zoom 2 4", 2, "zoom 2"},
+    };
+    for (const auto &c : cases) {
+        console_clear();
+        console_execute(c.line);
+        EXPECT_EQ(window_zoom, c.zoom) << c.line;
+        EXPECT_EQ(window_surface->w, 512 * c.zoom) << c.line;
+        EXPECT_EQ(console_row_trimmed(0), cp866(c.answer)) << c.line;
+    }
+}
+
+TEST_F(ZoomTest, AltDigitsZoomAndPrintScreenTakesAScreenshot) {
+    SDL_Event e = {};
+    e.type = e.key.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_4;
+    e.key.keysym.mod = KMOD_LALT;
+    keyboard_reset();
+    EXPECT_TRUE(dispatch_event(e));
+    EXPECT_EQ(window_zoom, 4);
+    EXPECT_EQ(window_surface->w, 2048);
+    EXPECT_EQ(keyboard_matrix.scan_lines[2], 0xFF) << "the digit does not reach the machine";
+    e.key.keysym.sym = SDLK_2;
+    e.key.keysym.mod = KMOD_RALT;
+    EXPECT_TRUE(dispatch_event(e));
+    EXPECT_EQ(window_zoom, 2);
+
+    console_clear();
+    e.key.keysym.sym = SDLK_PRINT;
+    e.key.keysym.mod = KMOD_NONE;
+    EXPECT_TRUE(dispatch_event(e));
+    const std::string said = console_row_trimmed(0);
+    const std::string prefix = std::string(cp866("Снимок экрана: ")) + "screenshot-";
+    ASSERT_EQ(said.substr(0, prefix.size()), prefix);
+    const std::string name = said.substr(said.find("screenshot-"));
+    EXPECT_EQ(name.size(), std::string("screenshot-2026.12.22-10.04.05.png").size());
+    std::FILE *file = std::fopen(name.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    std::remove(name.c_str());
 }

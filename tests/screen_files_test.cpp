@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include "app/screen_files.h"
-#include "console/cp866.h"
+#include "text/cp866.h"
 #include "display/screen.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 #include "tests/console_support.h"
 
 namespace {

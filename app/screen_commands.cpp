@@ -1,0 +1,37 @@
+// The console commands of the window and the screen: zoom, screenshot, copy.
+#include <ctime>
+#include <string>
+#include "app/screen_files.h"
+#include "app/commands.h"
+#include "console/console.h"
+#include "text/cp866.h"
+#include "display/video.h"
+#include "display/zoom.h"
+
+namespace {
+
+const std::string &first_or_empty(const console_args &args) {
+    static const std::string none;
+    return args.empty() ? none : args[0];
+}
+
+}  // namespace
+
+void command_zoom(const console_args &args) {
+    if (!args.empty()) {
+        // One digit and nothing else: "2x" or "10" are not zooms.
+        const std::string &word = args[0];
+        if (word.size() == 1 && word[0] >= '0' + MIN_ZOOM && word[0] <= '0' + MAX_ZOOM)
+            set_window_zoom(word[0] - '0');
+        else
+            console_print(cp866("неверное увеличение (%s), можно 1, 2, 3 или 4\n"), word.c_str());
+    }
+    if (full_screen)
+        console_print(cp866("zoom %d (в полноэкранном режиме %d)\n"), window_zoom, display_zoom);
+    else
+        console_print("zoom %d\n", window_zoom);
+}
+
+void command_screenshot(const console_args &args) { screenshot_save(first_or_empty(args), std::time(nullptr)); }
+
+void command_copy(const console_args &args) { screen_text_save(first_or_empty(args), std::time(nullptr)); }
