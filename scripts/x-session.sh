@@ -1,5 +1,6 @@
 # Sourced by the end-to-end scripts: a private X server and the program in it.
-#   x_start                       Xvfb on a free display (DISPLAY set); stopped at exit
+#   x_start                       Xvfb on a free display (DISPLAY set); stopped at exit;
+#                                 its screen is X_SCREEN (default 1024x768x24)
 #   x_run_program DIR BINARY ARGS the program in DIR; sets program_pid and window
 #   x_window                      the program's window, found by its caption
 #   x_caption                     the window caption
@@ -35,12 +36,14 @@ x_start() {
   # -displayfd lets the server pick a display number that nobody else uses; -noreset
   # keeps it from restarting (and refusing connections) when its last client leaves.
   x_server_log="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" 2>"$x_server_log" &
+  Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$fifo" 2>"$x_server_log" &
   x_server_pid=$!
   read -r -t 20 display <"$fifo" || { echo "Xvfb did not start"; rm -f "$fifo"; return 1; }
   rm -f "$fifo"
   export DISPLAY=":$display"
-  unset SDL_VIDEODRIVER
+  # X11 and nothing else: where the connection fails, SDL would otherwise fall back
+  # to a text-terminal driver and run on with no window at all.
+  export SDL_VIDEODRIVER=x11
   local tries
   for tries in $(seq 1 100); do
     xdpyinfo >/dev/null 2>&1 && return 0

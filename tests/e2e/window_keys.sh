@@ -65,11 +65,13 @@ bitmap console_font.bmp 4096 ff $((16 * 0x20)) $((16 * 0x20 + 15)) dark_row
 
 # A display of our own; Xvfb picks a free number and tells it on fd 3.
 exec 3> >(cat > display.txt)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >xvfb.log 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
 [ -s display.txt ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 display.txt)"
+# X11 only: a refused connection must fail, not fall back to a text-terminal driver.
+export SDL_VIDEODRIVER=x11
 
 # This X server sometimes resets a new connection; every client call is retried.
 retry() {
