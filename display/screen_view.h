@@ -10,5 +10,6 @@ struct screen_view {
     int cursor_column, cursor_row;  // the cursor cell as the renderer draws it
 };
 
-// The screen as the renderer shows it now: its grid, address, cursor, and ram.
+// The screen as the renderer shows it with the machine's video state taken now:
+// its grid, address, cursor, and ram.
 screen_view screen_current_view();
