@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include "console/console.h"
 #include "text/cp866.h"
+#include "display/font_bitmap.h"
 #include "display/fonts.h"
 #include "display/present.h"
 #include "display/rect_blend.h"
@@ -26,8 +27,7 @@ constexpr int INDICATOR_RIGHT_OFFSET = INDICATOR_GLYPHS * CONSOLE_GLYPH_WIDTH;
 }
 
 SDL_Surface *load_font_surface() {
-    SDL_RWops *file = SDL_RWFromFile(FONT_BITMAP, "rb");
-    SDL_Surface *font = file ? SDL_LoadBMP_RW(file, 1) : nullptr;
+    SDL_Surface *font = load_font_bitmap(FONT_BITMAP, FONT_GLYPHS * CONSOLE_GLYPH_HEIGHT);
     if (font == nullptr) font = builtin_font_surface(FONT_BUILTIN, CONSOLE_GLYPH_HEIGHT, false);
     if (font == nullptr) {
         std::fprintf(stderr, "Unable to load console font from %s, SDL error: %s\n", FONT_BITMAP, SDL_GetError());

@@ -20,9 +20,10 @@ struct console_layer_state {
 
 extern console_layer_state console_layer;
 
-// The glyphs from "console_font.bmp" or the built-in "console_font.bin",
-// converted to the display format, recoloured and given console.alpha. Ends the
-// program when neither font gives a surface. Without a window it does nothing.
+// The glyphs from "console_font.bmp" (passed over, and said, when it does not
+// fit) or the built-in "console_font.bin", converted to the display format,
+// recoloured and given console.alpha. Ends the program when neither font gives a
+// surface. Without a window it does nothing.
 void console_load_font();
 
 // console.alpha, clamped to 0..255, applied to the glyphs.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "display/font_bitmap.h"
 #include "display/screen.h"
 #include "display/video.h"
 #include "storage/files.h"
@@ -98,7 +99,7 @@ void recolour_surface(SDL_Surface *surface, uint32_t lit, uint32_t dark) {
 
 void load_screen_font() {
     const char *bitmap_name = "rk_font.bmp";
-    SDL_Surface *loaded = SDL_LoadBMP_RW(SDL_RWFromFile(bitmap_name, "rb"), 1);
+    SDL_Surface *loaded = load_font_bitmap(bitmap_name, FONT_GLYPHS * SCREEN_GLYPH_HEIGHT);
     if (loaded == nullptr) loaded = builtin_font_surface("rk_font.bin", SCREEN_GLYPH_HEIGHT, true);
     if (loaded == nullptr) {
         std::fprintf(stderr, "Unable to load font from %s, SDL error: %s\n", bitmap_name, SDL_GetError());

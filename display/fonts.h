@@ -24,7 +24,8 @@ SDL_Surface *builtin_font_surface(const char *name, int glyph_height, bool inver
 void recolour_surface(SDL_Surface *surface, uint32_t lit, uint32_t dark);
 
 // screen_font from "rk_font.bmp" or the built-in "rk_font.bin", then
-// cursor_surface. Needs the window; ends the program on any failure.
+// cursor_surface. A bitmap that does not fit is said and passed over. Needs the
+// window; ends the program on any other failure.
 void load_screen_font();
 
 // cursor_surface alone, in the window's format (part of load_screen_font).

@@ -9,6 +9,8 @@
 #include "machine/video_ports.h"
 #include "storage/files.h"
 #include "tape/tape.h"
+#include "text/cp866.h"
+#include "text/report.h"
 
 int memory_mode = 32;
 int reset_requested = 1;
@@ -24,15 +26,29 @@ constexpr monitor_variant MONITOR_16K = {"mon16.bin", SCREEN_16K};
 
 constexpr size_t ADDRESS_SPACE = sizeof ram;
 
+// A disk image that is there but cannot be used is said on standard error and in a
+// report: at start-up the console is hidden, later the user looks there.
+void report_passed_over(const char *name, file_outcome outcome) {
+    if (outcome == FILE_NOT_REGULAR) {
+        std::fprintf(stderr, "%s is not a regular file; the built-in monitor is used\n", name);
+        report(cp866("Файл '%s' не является обычным файлом, взят встроенный монитор\n"), name);
+    } else if (outcome == FILE_TOO_LONG) {
+        std::fprintf(stderr, "%s is longer than %zu bytes; the built-in monitor is used\n", name, ADDRESS_SPACE);
+        report(cp866("Файл '%s' длиннее %zu байт, взят встроенный монитор\n"), name, ADDRESS_SPACE);
+    }
+}
+
 }  // namespace
 
 void load_monitor(int mode) {
     const monitor_variant &variant = mode == 32 ? MONITOR_32K : MONITOR_16K;
-    std::string image = read_file_or_builtin(variant.image_name);
     // An image that cannot fit the address space is passed over like an empty one.
-    if (image.size() > ADDRESS_SPACE) {
+    file_contents disk = read_file_limited(variant.image_name, ADDRESS_SPACE);
+    std::string image = disk.outcome == FILE_READ ? disk.bytes : std::string();
+    if (image.empty()) {
+        report_passed_over(variant.image_name, disk.outcome);
         const std::string *builtin = file_table_lookup(variant.image_name);
-        image = builtin ? *builtin : std::string();
+        if (builtin) image = *builtin;
     }
     install_monitor_image(image, variant.screen_memory, mode);
 }

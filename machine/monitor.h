@@ -9,9 +9,10 @@ extern int reset_requested;  // machine_run resets the machine before its next i
 
 // Places "mon32.bin" (mode 32) or "mon16.bin" (any other mode), from disk or built
 // in, so that its last byte lands at FFFFh; points the screen at 76D0h or 36D0h;
-// requests a reset. A disk image that is empty, unreadable or longer than 64 KB
-// gives way to the built-in one. Ends the program with "Unable to load monitor" if
-// there is no image at all.
+// requests a reset. A disk image that is empty or unreadable gives way to the
+// built-in one; so does one that is not a regular file or is longer than 64 KB,
+// which is said on standard error and in the console. Ends the program with
+// "Unable to load monitor" if there is no image at all.
 void load_monitor(int mode);
 
 // What load_monitor does with the image it found: the screen to screen_memory, the

@@ -1,11 +1,17 @@
 // The built-in files and whole-file reading.
 #include "storage/files.h"
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 #include "storage/builtin_files.h"
 
 namespace {
 
-constexpr std::streamsize READ_CHUNK = 32768;
+constexpr size_t READ_CHUNK = 32768;
+
+bool is_regular(const struct stat &status) { return S_ISREG(status.st_mode); }
 
 // builtin_files is constant data, ready before any dynamic initialisation, so the
 // table can be built from it before main.
@@ -28,17 +34,47 @@ const std::string *file_table_lookup(const std::string &name) {
     return found == file_table.end() ? nullptr : &found->second;
 }
 
-std::string read_file(const char *path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string contents;
-    if (!in) return contents;
-    char chunk[READ_CHUNK];
-    // A failed read stops the loop like the end of the file; what came so far stays.
-    while (in) {
-        in.read(chunk, READ_CHUNK);
-        contents.append(chunk, size_t(in.gcount()));
+file_contents read_file_limited(const char *path, size_t limit) {
+    file_contents result = {std::string(), FILE_UNREADABLE};
+    // stat first, so that a device is never even opened (opening some has effects);
+    // the open itself must not wait for a FIFO's writer, and fstat then checks what
+    // was really opened, in case the name changed in between.
+    struct stat status;
+    if (stat(path, &status) != 0) return result;
+    if (!is_regular(status)) {
+        result.outcome = FILE_NOT_REGULAR;
+        return result;
     }
-    return contents;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return result;
+    if (fstat(fd, &status) != 0 || !is_regular(status)) {
+        result.outcome = FILE_NOT_REGULAR;
+        close(fd);
+        return result;
+    }
+    // One byte past the limit tells a file that is too long from one that fits.
+    const size_t wanted = limit + 1;
+    result.bytes.reserve(std::min(wanted, size_t(status.st_size)));
+    char chunk[READ_CHUNK];
+    while (result.bytes.size() < wanted) {
+        ssize_t got = read(fd, chunk, std::min(READ_CHUNK, wanted - result.bytes.size()));
+        if (got < 0 && errno == EINTR) continue;
+        // A failed read stops like the end of the file; what came so far stays.
+        if (got <= 0) break;
+        result.bytes.append(chunk, size_t(got));
+    }
+    close(fd);
+    result.outcome = FILE_READ;
+    if (result.bytes.size() > limit) {
+        result.bytes.resize(limit);
+        result.outcome = FILE_TOO_LONG;
+    }
+    return result;
+}
+
+std::string read_file(const char *path) {
+    file_contents file = read_file_limited(path, READ_FILE_LIMIT);
+    return file.outcome == FILE_READ ? file.bytes : std::string();
 }
 
 std::string read_file_or_builtin(const std::string &name) {

@@ -1,7 +1,13 @@
 #pragma once
-// The built-in files and whole-file reading from disk.
+// The built-in files and reading files from disk. Reading is bounded and never
+// blocks: only regular files are read (links followed), and never more than the
+// caller can use plus one byte, so a file that never ends (/dev/zero), a FIFO, a
+// device or a directory is answered at once.
+#include <cstddef>
 #include <map>
 #include <string>
+
+constexpr size_t READ_FILE_LIMIT = 16 * 1024 * 1024;  // read_file's bound, far above any file we take
 
 // Name -> bytes of the four built-in files; filled before main runs.
 extern const std::map<std::string, std::string> file_table;
@@ -9,7 +15,25 @@ extern const std::map<std::string, std::string> file_table;
 // The entry's bytes, or nullptr when the table has no entry of exactly that name.
 const std::string *file_table_lookup(const std::string &name);
 
-// The whole file, untranslated; empty when it cannot be opened or read.
+// What a bounded read found.
+enum file_outcome {
+    FILE_READ,         // the whole file (a read failure part-way keeps what came)
+    FILE_UNREADABLE,   // missing, or it cannot be opened
+    FILE_NOT_REGULAR,  // a directory, FIFO, device or socket: nothing is read
+    FILE_TOO_LONG,     // more than the limit: bytes holds the first limit bytes
+};
+
+struct file_contents {
+    std::string bytes;     // untranslated, at most the limit
+    file_outcome outcome;
+};
+
+// At most limit bytes of the regular file at path (opened as given), and whether
+// it holds more. Writes no message.
+file_contents read_file_limited(const char *path, size_t limit);
+
+// The whole file, untranslated; empty when it cannot be opened or read, is not a
+// regular file or is longer than READ_FILE_LIMIT.
 std::string read_file(const char *path);
 
 // read_file(name) when it gives bytes, else the built-in entry, else empty.

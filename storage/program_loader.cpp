@@ -1,17 +1,30 @@
-// Program files into memory, with a report of what was loaded or why not.
+// Program files and tape captures into memory, with a report of what was loaded
+// or why not.
 #include "storage/program_loader.h"
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
-#include "text/report.h"
-#include "text/cp866.h"
 #include "bus/bus.h"
 #include "storage/files.h"
+#include "text/cp866.h"
+#include "text/report.h"
 
 namespace {
 
-constexpr uint8_t SYNC_BYTE = 0xE6;  // the tape leader's sync byte, kept by some copies
-constexpr size_t HEADER_SIZE = 4;    // start and end address, high byte first
+constexpr uint8_t SYNC_BYTE = 0xE6;     // the tape leader's sync byte, kept by some copies
+constexpr uint8_t LEADER_BYTE = 0x00;   // what the machine sends before the sync byte
+constexpr size_t HEADER_SIZE = 4;       // start and end address, high byte first
+constexpr size_t BLOCK_LIMIT = 0x10000;  // the whole address space
+// Fewer zeros than this before an E6h are a program header (start 0000h, end
+// 00E6h is "00 00 00 E6"); the machine's own leader is 256 bytes.
+constexpr size_t LEADER_MIN = 4;
+constexpr size_t LEADER_LIMIT = 0x10000;  // a longer run of zeros is refused
+constexpr uint8_t TRAILER[] = {0x00, 0x00, SYNC_BYTE};  // then the checksum, high byte first
+constexpr size_t TRAILER_SIZE = sizeof TRAILER + 2;
+// The most any file can use: a leader, the sync byte, the header, a whole block,
+// the trailer.
+constexpr size_t PROGRAM_FILE_LIMIT = LEADER_LIMIT + 1 + HEADER_SIZE + BLOCK_LIMIT + TRAILER_SIZE;
 
 unsigned big_endian_word(const uint8_t *bytes) { return unsigned(bytes[0]) << 8 | bytes[1]; }
 
@@ -20,20 +33,56 @@ std::string display_name(const std::string &path) {
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
+// The checksum in a trailer right after the block, compared with the block's own.
+void check_trailer(const uint8_t *block, unsigned length, const uint8_t *after, size_t after_size) {
+    if (after_size < TRAILER_SIZE || std::memcmp(after, TRAILER, sizeof TRAILER) != 0) return;
+    const unsigned stored = big_endian_word(after + sizeof TRAILER);
+    const unsigned computed = tape_block_checksum(block, length);
+    if (stored != computed)
+        report(cp866("Контрольная сумма не совпадает: в файле %04X, у данных %04X\n"), stored, computed);
+}
+
 }  // namespace
 
+unsigned tape_block_checksum(const unsigned char *block, unsigned length) {
+    uint8_t high = 0, low = 0;
+    for (unsigned i = 0; i < length; i++) {
+        const unsigned sum = unsigned(low) + block[i];
+        low = uint8_t(sum);
+        if (i + 1 < length) high = uint8_t(high + block[i] + (sum >> 8));
+    }
+    return unsigned(high) << 8 | low;
+}
+
 void load_program(const char *path) {
-    std::string file = read_file(path);
-    if (file.empty()) {
+    file_contents file = read_file_limited(path, PROGRAM_FILE_LIMIT);
+    if (file.outcome == FILE_NOT_REGULAR) {
+        report(cp866("Невозможно загрузить файл '%s': это не обычный файл\n"), path);
+        return;
+    }
+    // Bytes past the limit could only be ignored trailing bytes; a leader that
+    // long is refused below.
+    if (file.bytes.empty()) {
         report(cp866("Невозможно загрузить файл '%s'\n"), path);
         return;
     }
-    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(file.data());
-    size_t size = file.size();
-    if (bytes[0] == SYNC_BYTE) {
-        bytes++;
-        size--;
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(file.bytes.data());
+    size_t size = file.bytes.size();
+    const size_t leader = size_t(std::find_if(bytes, bytes + size, [](uint8_t b) { return b != LEADER_BYTE; }) - bytes);
+    if (leader == size && file.outcome != FILE_TOO_LONG) {
+        report(cp866("Невозможно загрузить файл '%s': в нём только байты 00h\n"), path);
+        return;
     }
+    if (leader > LEADER_LIMIT) {
+        report(cp866("Невозможно загрузить файл '%s': ракорд длиннее %zu байт\n"), path, LEADER_LIMIT);
+        return;
+    }
+    // A capture's leader goes with its sync byte; the header follows either way.
+    const size_t skipped = leader >= LEADER_MIN && bytes[leader] == SYNC_BYTE ? leader + 1
+                           : bytes[0] == SYNC_BYTE                          ? 1
+                                                                            : 0;
+    bytes += skipped;
+    size -= skipped;
     if (size < HEADER_SIZE) {
         report(cp866("Неверный заголовок файла: %08X\n"), unsigned(size));
         return;
@@ -51,5 +100,7 @@ void load_program(const char *path) {
     }
     report(cp866("Файл           : %s\nНачальный адрес: %04X\nКонечный адрес : %04X\n"),
                   display_name(path).c_str(), start, end);
-    std::copy(bytes + HEADER_SIZE, bytes + HEADER_SIZE + length, ram + start);
+    const uint8_t *block = bytes + HEADER_SIZE;
+    check_trailer(block, length, block + length, size - HEADER_SIZE - length);
+    std::copy(block, block + length, ram + start);
 }
