@@ -58,8 +58,9 @@ bitmap_problem font_bitmap_problem(const std::string &file, int rows) {
         return problem("header size %lld is not a BMP one or runs past the file",
                        "размер заголовка %lld не из BMP или выходит за файл", info);
     const bool core = info == CORE_INFO;
-    const long long width = core ? le16(file, CORE_WIDTH) : int32_t(le32(file, WIDTH));
-    const long long height = core ? le16(file, CORE_HEIGHT) : int32_t(le32(file, HEIGHT));
+    // Core sizes are unsigned 16 bits, the others signed 32.
+    const long long width = core ? (long long)le16(file, CORE_WIDTH) : (long long)int32_t(le32(file, WIDTH));
+    const long long height = core ? (long long)le16(file, CORE_HEIGHT) : (long long)int32_t(le32(file, HEIGHT));
     const uint32_t planes = le16(file, core ? CORE_PLANES : PLANES);
     const uint32_t bits = le16(file, core ? CORE_BIT_COUNT : BIT_COUNT);
     const uint32_t compression = core ? BI_RGB : le32(file, COMPRESSION);
@@ -102,17 +103,13 @@ SDL_Surface *load_font_bitmap(const char *name, int rows) {
     SDL_Surface *surface = nullptr;
     if (wrong.english.empty()) {
         surface = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size())), 1);
-        if (surface == nullptr) wrong = problem("SDL cannot read it", "SDL не может его прочесть");
+        if (surface == nullptr)
+            wrong = problem("SDL cannot read it", "SDL не может его прочесть");
     }
     if (surface == nullptr) {
         std::fprintf(stderr, "%s refused: %s; the built-in font is used\n", name, wrong.english.c_str());
         report(cp866("Файл '%s' не принят: %s; взят встроенный шрифт\n"), name, cp866(wrong.russian.c_str()));
         return nullptr;
     }
-    // The loader trims the palette to the colours the file lists, but pixels may
-    // name any entry, and the conversion's colour map is only as long as the
-    // palette: entries past the file's are black, so such pixels stay dark.
-    SDL_Palette *palette = surface->format->palette;
-    if (palette != nullptr) palette->ncolors = 1 << surface->format->BitsPerPixel;
     return surface;
 }

@@ -2,6 +2,7 @@
 // the on-disk bitmap font and the cursor surface.
 #include <cstdio>
 #include <cstring>
+#include "console_support.h"
 #include "storage/files.h"
 #include "tests/display_fixture.h"
 
@@ -226,7 +227,7 @@ TEST_F(DisplayTest, FontBitmapsOfEveryDepthAndBrokenOnesGiveAFont) {
         int width, height;  // of the loaded font; 0: the built-in one
     } cases[] = {
         {"1 bit", bmp_file(8, 2048, 1), 8, 2048},
-        {"8 bits", bmp_file(8, 4096, 8), 8, 4096},
+        {"8 bits", bmp_file(8, 2048, 8), 8, 2048},
         {"16 bits", bmp_file(8, 2048, 16), 8, 2048},
         {"24 bits", good, 8, 2048},
         {"32 bits", bmp_file(8, 2048, 32), 8, 2048},
@@ -256,4 +257,77 @@ TEST_F(DisplayTest, FontBitmapsOfEveryDepthAndBrokenOnesGiveAFont) {
         }
     }
     install_test_font();  // for the tests that follow
+}
+
+namespace {
+
+uint32_t le32_at(const std::string &file, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | uint8_t(file[at + size_t(i)]);
+    return value;
+}
+
+std::string patched(std::string file, size_t at, uint32_t value, int bytes = 4) {
+    for (int i = 0; i < bytes; ++i) file[at + size_t(i)] = char(value >> (8 * i));
+    return file;
+}
+
+// Every third pixel of an 8-bit bitmap of two colours set to entry FFh.
+std::string past_palette(std::string file) {
+    const size_t pixels = file.size() - FONT_WIDTH * size_t(le32_at(file, 22));
+    for (size_t i = pixels; i < file.size(); i += 3) file[i] = char(0xFF);
+    return file;
+}
+
+}  // namespace
+
+// A header whose sizes do not fit the glyph table, or whose fields SDL's loader
+// would trust past its buffers, is refused with a line naming the file on standard
+// error and in the console, and the built-in font is used.
+TEST_F(DisplayTest, FontBitmapsWithHeadersThatDoNotFitAreRefused) {
+    for (const font_on_disk &font : fonts_on_disk) {
+        const int rows = font.builtin_height;
+        const std::string good = bmp_file(8, rows, 8);
+        struct {
+            const char *what;
+            std::string bytes;
+            const char *says;  // in the standard error line
+        } cases[] = {
+            {"height -2147483648", patched(good, 22, 0x80000000u), "height -2147483648 does not fit"},
+            {"height 0", patched(good, 22, 0), "height 0 does not fit"},
+            {"one row taller than the table", bmp_file(8, rows + 1, 8), "does not fit the glyph table"},
+            {"height -(table + 1)", patched(good, 22, uint32_t(-(rows + 1))), "does not fit the glyph table"},
+            {"width 0", patched(good, 18, 0), "width 0 does not fit"},
+            {"width -8", patched(good, 18, uint32_t(-8)), "width -8 does not fit"},
+            {"width 9", bmp_file(9, rows, 24), "width 9 does not fit"},
+            {"width 2147483647", patched(good, 18, 0x7FFFFFFF), "width 2147483647 does not fit"},
+            {"257 palette colours", patched(good, 46, 257), "257 palette colours"},
+            {"7 bits per pixel", patched(good, 28, 7, 2), "7 bits per pixel"},
+            {"2 planes", patched(good, 26, 2, 2), "2 colour planes"},
+            {"RLE compression", patched(good, 30, 1), "compression 1"},
+            {"header size 1000", patched(good, 14, 1000), "header size 1000"},
+            {"pixels past the end", patched(good, 10, 0xFFFFFFF0u), "run past its end"},
+            {"pixels cut short", good.substr(0, good.size() - 1), "run past its end"},
+            {"empty", std::string(), "not a BMP file"},
+            // SDL's loader checks this one itself; the conversion's colour map is
+            // only as long as the palette.
+            {"pixels past the palette", past_palette(good), "SDL cannot read it"},
+        };
+        for (const auto &c : cases) {
+            reset_console_grid();
+            write_bytes(font.file_name, c.bytes);
+            testing::internal::CaptureStderr();
+            font.load();
+            const std::string said = testing::internal::GetCapturedStderr();
+            std::remove(font.file_name);
+            const std::string where = std::string(font.file_name) + ", " + c.what;
+            ASSERT_NE(*font.surface, nullptr) << where;
+            EXPECT_EQ((*font.surface)->h, font.builtin_height) << where;
+            EXPECT_EQ(said.rfind(std::string(font.file_name) + " refused: ", 0), 0u) << where << ": " << said;
+            EXPECT_NE(said.find(c.says), std::string::npos) << where << ": " << said;
+            EXPECT_NE(console_row_trimmed(0).find(std::string("'") + font.file_name + "'"), std::string::npos)
+                << where;
+        }
+    }
+    install_test_font();
 }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 #include "firmware_support.h"
+#include "storage/program_loader.h"
+#include "text/cp866.h"
+#include "text/report.h"
 
 using namespace firmware;
 
@@ -140,6 +143,28 @@ TEST_F(MonitorDirectives, AutoModeWritesTheSaveOutAfterASecondOfMachineTime) {
     std::ifstream file(name, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), want);
     std::remove(name.c_str());
+}
+
+// What the machine saved, as the capture file holds it, loads back where it came
+// from, and its checksum agrees with the monitor's.
+std::string loader_said;
+void collect_report(const std::string &text) { loader_said += text; }
+
+TEST_F(MonitorDirectives, ASavedCaptureLoadsBack) {
+    const std::vector<uint8_t> block = {0x3E, 0xE6, 0x00, 0xFF, 0xC9, 0x80};
+    poke(0x4F00, block);
+    command("O 4F00,4F05");
+    std::ofstream("saved.tap", std::ios::binary)
+        .write(reinterpret_cast<const char *>(tape.buffer.data()), std::streamsize(tape.buffer.size()));
+    poke(0x4F00, std::vector<uint8_t>(block.size(), 0x55));
+    loader_said.clear();
+    report_set_sink(collect_report);
+    load_program("saved.tap");
+    report_set_sink(nullptr);
+    std::remove("saved.tap");
+    EXPECT_EQ(std::vector<uint8_t>(ram + 0x4F00, ram + 0x4F06), block);
+    EXPECT_EQ(loader_said, cp866("Файл           : saved.tap\nНачальный адрес: 4F00\nКонечный адрес : 4F05\n"))
+        << "no checksum line";
 }
 
 TEST_F(MonitorDirectives, InputWaitsUntilAKeyEndsIt) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "firmware_support.h"
+#include "storage/program_loader.h"
 
 using namespace firmware;
 
@@ -211,6 +212,7 @@ TEST_F(MonitorEntries, ChecksumCarriesIntoTheHighByteButForTheLastByte) {
         cpu.DE = uint16_t(0x1000 + block.size() - 1);
         ASSERT_TRUE(call_entry(CHECKSUM));
         EXPECT_EQ(cpu.BC, checksum_model(block)) << block.size();
+        EXPECT_EQ(tape_block_checksum(block.data(), unsigned(block.size())), cpu.BC) << "the loader's";
         EXPECT_EQ(cpu.HL, 0x1000);
     }
 }

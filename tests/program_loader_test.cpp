@@ -114,6 +114,82 @@ TEST_F(ProgramLoader, RefusesBadFilesWithoutTouchingMemory) {
     }
 }
 
+// A capture as the machine saves it: leader, sync byte, addresses, data, trailer
+// and checksum (high byte first).
+std::string capture(size_t leader, int start, const std::string &block, int checksum) {
+    return std::string(leader, '\0') + "\xE6"s + header(start, start + int(block.size()) - 1) + block +
+           "\x00\x00\xE6"s + char(checksum >> 8) + char(checksum);
+}
+
+unsigned checksum_of(const std::string &block) {
+    return tape_block_checksum(reinterpret_cast<const unsigned char *>(block.data()), unsigned(block.size()));
+}
+
+TEST_F(ProgramLoader, CapturesLoadAtTheirOwnAddresses) {
+    const std::string block = pattern(300);
+    const unsigned sum = checksum_of(block);
+    const std::string differs = "Контрольная сумма не совпадает: в файле 1234, у данных " + [&] {
+        char text[8];
+        snprintf(text, sizeof text, "%04X", sum);
+        return std::string(text);
+    }() + "\n";
+    struct {
+        const char *what;
+        std::string file;
+        int start;
+        std::string block;
+        std::string also_said;  // after the report
+    } cases[] = {
+        {"the machine's leader", capture(256, 0x3000, block, int(sum)), 0x3000, block, ""},
+        {"the shortest leader", capture(4, 0x3000, block, int(sum)), 0x3000, block, ""},
+        {"a start address E6xxh", capture(256, 0xE610, "\xE6\x01"s, int(checksum_of("\xE6\x01"s))), 0xE610,
+         "\xE6\x01"s, ""},
+        {"a checksum that differs", capture(256, 0x3000, block, 0x1234), 0x3000, block, differs},
+        {"no trailer", capture(256, 0x3000, block, 0).substr(0, 256 + 5 + 300), 0x3000, block, ""},
+        {"half a trailer", capture(256, 0x3000, block, 0).substr(0, 256 + 5 + 300 + 4), 0x3000, block, ""},
+        {"a whole address space", capture(300, 0x0000, pattern(65536), int(checksum_of(pattern(65536)))), 0x0000,
+         pattern(65536), ""},
+        // Three zeros and E6h are a program header, 0000h to 00E6h, not a leader.
+        {"a header 0000h-00E6h", header(0x0000, 0x00E6) + pattern(0xE7), 0x0000, pattern(0xE7), ""},
+    };
+    for (auto &c : cases) {
+        SetUp();
+        write_file("prog.rk", c.file);
+        load_program("prog.rk");
+        char start[8], end[8];
+        snprintf(start, sizeof start, "%04X", c.start);
+        snprintf(end, sizeof end, "%04X", c.start + int(c.block.size()) - 1);
+        EXPECT_EQ(console_text(), loaded_report("prog.rk", start, end) + cp866(c.also_said.c_str())) << c.what;
+        EXPECT_EQ(ram_range(c.start, c.block.size()), c.block) << c.what;
+        if (c.start > 0) {
+            EXPECT_EQ(ram[c.start - 1], 0xAA) << c.what;
+        }
+    }
+}
+
+TEST_F(ProgramLoader, RefusesCapturesWithoutABlock) {
+    struct {
+        std::string file;
+        const char *message;
+    } cases[] = {
+        {std::string(1, '\0'), "Невозможно загрузить файл 'prog.rk': в нём только байты 00h\n"},
+        {std::string(256, '\0'), "Невозможно загрузить файл 'prog.rk': в нём только байты 00h\n"},
+        {std::string(200000, '\0'), "Невозможно загрузить файл 'prog.rk': ракорд длиннее 65536 байт\n"},
+        {std::string(65537, '\0') + "\xE6"s + header(0, 0) + "x", "Невозможно загрузить файл 'prog.rk': ракорд длиннее 65536 байт\n"},
+        {std::string(256, '\0') + "\xE6"s, "Неверный заголовок файла: 00000000\n"},
+        {std::string(256, '\0') + "\xE6\x30\x00\x30"s, "Неверный заголовок файла: 00000003\n"},
+        {capture(256, 0x3000, pattern(10), 0).substr(0, 256 + 5 + 9), "Неверная длина файла: 0000000A\n"},
+    };
+    std::vector<uint8_t> before(ram, ram + sizeof ram);
+    for (auto &c : cases) {
+        SetUp();
+        write_file("prog.rk", c.file);
+        load_program("prog.rk");
+        EXPECT_EQ(console_text(), cp866(c.message)) << c.message << " " << c.file.size();
+        EXPECT_EQ(std::vector<uint8_t>(ram, ram + sizeof ram), before) << c.message;
+    }
+}
+
 TEST_F(ProgramLoader, MissingFileShowsThePathAsGiven) {
     load_program("files/no-such.rk");
     EXPECT_EQ(console_text(), cp866("Невозможно загрузить файл 'files/no-such.rk'\n"));

@@ -1,0 +1,202 @@
+// Files that are not what a loader expects: a FIFO, a device, links to devices, a
+// directory, links that lead nowhere, a file that never ends and one far longer
+// than anything usable. Every reader must answer at once, keep its memory
+// bounded and say why; none may wait for a FIFO's writer or read a device dry.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "console/commands.h"
+#include "console/console_render.h"
+#include "console/cp866.h"
+#include "console_support.h"
+#include "display_fixture.h"
+#include "machine/bus.h"
+#include "machine/monitor.h"
+#include "storage/files.h"
+#include "storage/program_loader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned WATCHDOG_SECONDS = 20;  // a reader that blocks ends the test run here
+
+enum bad_kind { FIFO, DEVICE, DEVICE_LINK, ENDLESS_LINK, DIRECTORY, DANGLING_LINK, LINK_LOOP, HUGE_SPARSE };
+
+struct bad_file {
+    const char *what;
+    bad_kind kind;
+    const char *says;  // what the program loader's message adds after the name ("" none)
+};
+
+const char *const NOT_REGULAR = ": это не обычный файл";
+const bad_file bad_files[] = {
+    {"a FIFO", FIFO, NOT_REGULAR},
+    {"/dev/zero itself", DEVICE, NOT_REGULAR},
+    {"a link to /dev/null", DEVICE_LINK, NOT_REGULAR},
+    {"a link to /dev/zero", ENDLESS_LINK, NOT_REGULAR},
+    {"a directory", DIRECTORY, NOT_REGULAR},
+    {"a link to nothing", DANGLING_LINK, ""},
+    {"a link to itself", LINK_LOOP, ""},
+    {"a sparse file of 1 GB of zeros", HUGE_SPARSE, ": ракорд длиннее 65536 байт"},
+};
+
+// The bad file of this kind at path (DEVICE ignores path: it is /dev/zero).
+std::string make_bad_file(bad_kind kind, const std::string &path) {
+    fs::remove_all(path);
+    switch (kind) {
+    case FIFO: EXPECT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+    case DEVICE: return "/dev/zero";
+    case DEVICE_LINK: fs::create_symlink("/dev/null", path); break;
+    case ENDLESS_LINK: fs::create_symlink("/dev/zero", path); break;
+    case DIRECTORY: fs::create_directory(path); break;
+    case DANGLING_LINK: fs::create_symlink("no-such-target", path); break;
+    case LINK_LOOP: fs::create_symlink(fs::path(path).filename(), path); break;
+    case HUGE_SPARSE: {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(ftruncate(fd, off_t(1) << 30), 0);
+        close(fd);
+        break;
+    }
+    }
+    return path;
+}
+
+std::string console_text() {
+    std::string text;
+    for (int row = 0; row <= console_row && row < console_rows; ++row) text += console_row_trimmed(row);
+    return text;
+}
+
+// Every test here would hang, not fail, on a reader that waits; the alarm turns
+// that into a failure of the run.
+class BadFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        alarm(WATCHDOG_SECONDS);
+        reset_console_grid();
+        for (size_t i = 0; i < sizeof ram; ++i) ram[i] = uint8_t(i * 7 + 3);
+    }
+    void TearDown() override {
+        alarm(0);
+        for (const char *name : {"mon32.bin", "bad"}) fs::remove_all(name);
+        fs::remove_all("bad-files");
+    }
+    static std::vector<uint8_t> memory() { return std::vector<uint8_t>(ram, ram + sizeof ram); }
+};
+
+TEST_F(BadFiles, ProgramLoaderRefusesThemAtOnceAndSaysWhy) {
+    for (const bad_file &bad : bad_files) {
+        SetUp();
+        const std::string path = make_bad_file(bad.kind, "bad");
+        const std::vector<uint8_t> before = memory();
+        load_program(path.c_str());
+        EXPECT_EQ(console_text(), cp866(("Невозможно загрузить файл '" + path + "'" + bad.says).c_str())) << bad.what;
+        EXPECT_EQ(memory(), before) << bad.what;
+    }
+}
+
+TEST_F(BadFiles, LoadCommandRefusesThemInTheFilesDirectory) {
+    fs::create_directory("bad-files");
+    files_directory = fs::absolute("bad-files").string();
+    for (const bad_file &bad : bad_files) {
+        if (bad.kind == DEVICE) continue;  // a name inside the directory is always a link or entry
+        SetUp();
+        make_bad_file(bad.kind, files_directory + "/bad");
+        const std::vector<uint8_t> before = memory();
+        console_execute("load bad");
+        EXPECT_EQ(console_text(),
+                  cp866(("Невозможно загрузить файл '" + files_directory + "/bad'" + bad.says).c_str()))
+            << bad.what;
+        EXPECT_EQ(memory(), before) << bad.what;
+    }
+}
+
+// A monitor image that is not a regular file, or is longer than the address
+// space, gives way to the built-in one, and is said on standard error and in the
+// console; one that is not there at all is passed over silently.
+TEST_F(BadFiles, MonitorImageGivesWayToTheBuiltInOne) {
+    const std::string builtin = *file_table_lookup("mon32.bin");
+    for (const bad_file &bad : bad_files) {
+        if (bad.kind == DEVICE) continue;
+        SetUp();
+        make_bad_file(bad.kind, "mon32.bin");
+        testing::internal::CaptureStderr();
+        load_monitor(32);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(ram + 0xF800), 2048), builtin) << bad.what;
+        const bool silent = *bad.says == '\0';
+        const std::string why = bad.kind == HUGE_SPARSE ? "longer than 65536 bytes" : "not a regular file";
+        EXPECT_EQ(said, silent ? "" : "mon32.bin is " + why + "; the built-in monitor is used\n") << bad.what;
+        EXPECT_EQ(console_text().find("'mon32.bin'") != std::string::npos, !silent) << bad.what;
+    }
+}
+
+TEST_F(BadFiles, ReaderStopsOneBytePastTheLimit) {
+    make_bad_file(HUGE_SPARSE, "bad");
+    const file_contents huge = read_file_limited("bad", 1000);
+    EXPECT_EQ(huge.outcome, FILE_TOO_LONG);
+    EXPECT_EQ(huge.bytes, std::string(1000, '\0'));
+    EXPECT_EQ(read_file("bad"), "") << "past read_file's bound";
+    const std::string bytes(40000, 'x');  // more than one read's chunk
+    std::ofstream("bad", std::ios::binary) << bytes;
+    const file_contents exact = read_file_limited("bad", bytes.size());
+    EXPECT_EQ(exact.outcome, FILE_READ);
+    EXPECT_EQ(exact.bytes, bytes);
+    const file_contents short_by_one = read_file_limited("bad", bytes.size() - 1);
+    EXPECT_EQ(short_by_one.outcome, FILE_TOO_LONG);
+    EXPECT_EQ(short_by_one.bytes, bytes.substr(0, bytes.size() - 1));
+}
+
+class BadFontFiles : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        alarm(WATCHDOG_SECONDS);
+        reset_console_grid();
+    }
+    void TearDown() override {
+        alarm(0);
+        for (const char *name : {"rk_font.bmp", "console_font.bmp"}) fs::remove_all(name);
+        install_test_font();
+    }
+};
+
+TEST_F(BadFontFiles, FontsGiveWayToTheBuiltInOnes) {
+    struct {
+        const char *name;
+        void (*load)();
+        SDL_Surface *const *surface;
+        int builtin_height;
+    } fonts[] = {
+        {"rk_font.bmp", load_screen_font, &screen_font, 8 * 256},
+        {"console_font.bmp", console_load_font, &console_glyphs, 16 * 256},
+    };
+    for (const auto &font : fonts) {
+        for (const bad_file &bad : bad_files) {
+            if (bad.kind == DEVICE) continue;
+            reset_console_grid();
+            make_bad_file(bad.kind, font.name);
+            testing::internal::CaptureStderr();
+            font.load();
+            const std::string said = testing::internal::GetCapturedStderr();
+            fs::remove_all(font.name);
+            ASSERT_NE(*font.surface, nullptr);
+            EXPECT_EQ((*font.surface)->h, font.builtin_height) << font.name << ", " << bad.what;
+            const bool silent = *bad.says == '\0';
+            EXPECT_EQ(said.rfind(std::string(font.name) + " refused: ", 0) == 0, !silent)
+                << font.name << ", " << bad.what << ": " << said;
+            EXPECT_EQ(console_text().find(std::string("'") + font.name + "'") != std::string::npos, !silent)
+                << font.name << ", " << bad.what;
+        }
+    }
+}
+
+}  // namespace
