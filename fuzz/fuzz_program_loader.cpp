@@ -1,25 +1,52 @@
-// Program files of any content through load_program. Besides the sanitizers, the
-// memory after each load is checked against what the file format allows: a refused
-// file changes nothing, an accepted one changes exactly its block.
+// Program files and tape captures of any content through load_program. Besides
+// the sanitizers, the memory after each load is checked against what the file
+// format allows: a refused file changes nothing, an accepted one changes exactly
+// its block; and the console speaks of a checksum exactly when a trailer's differs.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "console/console.h"
+#include "console/cp866.h"
 #include "fuzz/fuzz_common.h"
 #include "bus/bus.h"
 #include "storage/program_loader.h"
 
 static uint8_t expected[0x10000];
 
-static void expect_load(const uint8_t *data, size_t size) {
-    if (size > 0 && data[0] == 0xE6) data++, size--;
-    if (size < 4) return;
+// The format restated: a leader of at least four 00h bytes (at most 65536) with
+// its E6h, or a lone E6h, then start, end, the block, and perhaps 00h 00h E6h and
+// the checksum. Returns whether the checksum is said to differ.
+static bool expect_load(const uint8_t *data, size_t size) {
+    size_t zeros = 0;
+    while (zeros < size && data[zeros] == 0) zeros++;
+    if (zeros == size || zeros > 0x10000) return false;
+    if (zeros >= 4 && data[zeros] == 0xE6) data += zeros + 1, size -= zeros + 1;
+    else if (data[0] == 0xE6) data++, size--;
+    if (size < 4) return false;
     unsigned start = data[0] << 8 | data[1];
     unsigned end = data[2] << 8 | data[3];
-    if (end < start) return;
+    if (end < start) return false;
     unsigned length = end - start + 1;
-    if (size - 4 < length) return;
+    if (size - 4 < length) return false;
     memcpy(expected + start, data + 4, length);
+    const uint8_t *after = data + 4 + length;
+    if (size - 4 - length < 5 || after[0] != 0 || after[1] != 0 || after[2] != 0xE6) return false;
+    uint8_t low = 0, high = 0;
+    for (unsigned i = 0; i < length; i++) {
+        unsigned sum = low + data[4 + i];
+        low = uint8_t(sum);
+        if (i + 1 < length) high = uint8_t(high + data[4 + i] + (sum >> 8));
+    }
+    return (after[3] << 8 | after[4]) != (high << 8 | low);
+}
+
+static bool console_says(const char *text) {
+    const char *bytes = cp866(text);
+    const std::basic_string<uint8_t> wanted(reinterpret_cast<const uint8_t *>(bytes));
+    return std::search(console_buffer.begin(), console_buffer.end(), wanted.begin(), wanted.end()) !=
+           console_buffer.end();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -30,9 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (file == nullptr) abort();
     fwrite(data, 1, size, file);
     fclose(file);
+    console_row = console_column = 0;
+    console_clear();
     load_program("program.rk");
-    expect_load(data, size);
+    const bool differs = expect_load(data, size);
     if (memcmp(expected, ram, sizeof ram) != 0) abort();
+    if (console_says("Контрольная сумма не совпадает") != differs) abort();
 
     // The same bytes as a path that does not exist: the failure report must carry
     // the name verbatim, whatever '%' or separators it holds.

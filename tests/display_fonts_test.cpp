@@ -153,14 +153,15 @@ void put_le(std::string &out, uint32_t value, int bytes) {
 // Pixel (x, y) of the test bitmaps: lit in a pattern no row or column repeats.
 bool bitmap_lit(int x, int y) { return (x * 7 + y * 3) % 5 == 0; }
 
-// A BI_RGB bitmap file, bottom row first, of the given depth: 1 and 8 bits through
-// a palette whose entry 0 is black, 16 bits as 5-5-5, 24 and 32 bits as B, G, R(, X).
-// Lit pixels are a dim colour, so that any non-black colour must come out lit.
-std::string bmp_file(int width, int height, int depth) {
+// A BI_RGB bitmap file, bottom row first (or top row first, with a negative
+// height), of the given depth: 1 and 8 bits through a palette whose entry 0 is
+// black, 16 bits as 5-5-5, 24 and 32 bits as B, G, R(, X). Lit pixels are a dim colour, so that any non-black colour must come out lit.
+std::string bmp_file(int width, int height, int depth, bool top_down = false) {
     const int palette = depth <= 8 ? 2 : 0;
     const int row_bytes = (width * depth + 31) / 32 * 4;
     std::string pixels;
-    for (int y = height - 1; y >= 0; --y) {
+    for (int i = 0; i < height; ++i) {
+        const int y = top_down ? i : height - 1 - i;
         std::string row(size_t(row_bytes), '\0');
         for (int x = 0; x < width; ++x) {
             if (!bitmap_lit(x, y)) continue;
@@ -181,7 +182,7 @@ std::string bmp_file(int width, int height, int depth) {
     put_le(file, offset, 4);
     put_le(file, 40, 4);
     put_le(file, uint32_t(width), 4);
-    put_le(file, uint32_t(height), 4);
+    put_le(file, uint32_t(top_down ? -height : height), 4);
     put_le(file, 1, 2);
     put_le(file, uint32_t(depth), 2);
     put_le(file, 0, 4);  // BI_RGB
@@ -231,6 +232,7 @@ TEST_F(DisplayTest, FontBitmapsOfEveryDepthAndBrokenOnesGiveAFont) {
         {"16 bits", bmp_file(8, 2048, 16), 8, 2048},
         {"24 bits", good, 8, 2048},
         {"32 bits", bmp_file(8, 2048, 32), 8, 2048},
+        {"top row first", bmp_file(8, 2048, 24, true), 8, 2048},
         {"narrower than 8 pixels", bmp_file(5, 2048, 24), 5, 2048},
         {"shorter than the glyph table", bmp_file(8, 100, 8), 8, 100},
         {"missing", "", 0, 0},
