@@ -11,15 +11,15 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "bus/bus.h"
 #include "console/commands.h"
 #include "console/console_render.h"
-#include "console/cp866.h"
 #include "console_support.h"
 #include "display_fixture.h"
-#include "machine/bus.h"
 #include "machine/monitor.h"
 #include "storage/files.h"
 #include "storage/program_loader.h"
+#include "text/cp866.h"
 
 namespace fs = std::filesystem;
 
