@@ -1,17 +1,16 @@
 // Program files and tape captures of any content through load_program. Besides
 // the sanitizers, the memory after each load is checked against what the file
 // format allows: a refused file changes nothing, an accepted one changes exactly
-// its block; and the console speaks of a checksum exactly when a trailer's differs.
-#include <algorithm>
+// its block; and a checksum is reported exactly when a trailer's differs.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include "console/console.h"
-#include "console/cp866.h"
-#include "fuzz/fuzz_common.h"
 #include "bus/bus.h"
+#include "fuzz/fuzz_common.h"
 #include "storage/program_loader.h"
+#include "text/cp866.h"
+#include "text/report.h"
 
 static uint8_t expected[0x10000];
 
@@ -42,12 +41,8 @@ static bool expect_load(const uint8_t *data, size_t size) {
     return (after[3] << 8 | after[4]) != (high << 8 | low);
 }
 
-static bool console_says(const char *text) {
-    const char *bytes = cp866(text);
-    const std::basic_string<uint8_t> wanted(reinterpret_cast<const uint8_t *>(bytes));
-    return std::search(console_buffer.begin(), console_buffer.end(), wanted.begin(), wanted.end()) !=
-           console_buffer.end();
-}
+static std::string reported;
+static void collect(const std::string &text) { reported += text; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_start_machine();
@@ -57,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (file == nullptr) abort();
     fwrite(data, 1, size, file);
     fclose(file);
-    console_row = console_column = 0;
-    console_clear();
+    reported.clear();
+    report_set_sink(collect);
     load_program("program.rk");
     const bool differs = expect_load(data, size);
     if (memcmp(expected, ram, sizeof ram) != 0) abort();
-    if (console_says("Контрольная сумма не совпадает") != differs) abort();
+    if ((reported.find(cp866("Контрольная сумма не совпадает")) != std::string::npos) != differs) abort();
 
     // The same bytes as a path that does not exist: the failure report must carry
     // the name verbatim, whatever '%' or separators it holds.
