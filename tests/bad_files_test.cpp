@@ -13,7 +13,8 @@
 #include <vector>
 #include "bus/bus.h"
 #include "console/commands.h"
-#include "console/console_render.h"
+#include "app/shell.h"
+#include "display/console_layer.h"
 #include "console_support.h"
 #include "display_fixture.h"
 #include "machine/monitor.h"
@@ -71,7 +72,7 @@ std::string make_bad_file(bad_kind kind, const std::string &path) {
 
 std::string console_text() {
     std::string text;
-    for (int row = 0; row <= console_row && row < console_rows; ++row) text += console_row_trimmed(row);
+    for (int row = 0; row <= console.row && row < console.rows; ++row) text += console_row_trimmed(row);
     return text;
 }
 
@@ -177,7 +178,7 @@ TEST_F(BadFontFiles, FontsGiveWayToTheBuiltInOnes) {
         int builtin_height;
     } fonts[] = {
         {"rk_font.bmp", load_screen_font, &screen_font, 8 * 256},
-        {"console_font.bmp", console_load_font, &console_glyphs, 16 * 256},
+        {"console_font.bmp", console_load_font, &console_layer.glyphs, 16 * 256},
     };
     for (const auto &font : fonts) {
         for (const bad_file &bad : bad_files) {
