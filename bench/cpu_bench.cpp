@@ -1,6 +1,7 @@
-// Processor speed on a fixed mix of 8080 work, driven the way the run loop drives
-// the core: step PC, fetch the opcode through the bus, execute it. Reports emulated
-// instructions per second and the emulated clock reached (cycles per second, MHz).
+// Processor speed on a fixed mix of 8080 work, driven two ways: one instruction at
+// a time (cpu_step) and in slices of 40,000 cycles (cpu_run, as the run loop does).
+// Reports emulated instructions per second and the emulated clock reached (cycles
+// per second, MHz).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -103,41 +104,76 @@ std::vector<uint8_t> work_mix(mix_counts counts) {
     return p.bytes;
 }
 
-void run_mix(benchmark::State &state, mix_counts counts) {
+void load_mix(mix_counts counts) {
     std::memset(ram, 0, sizeof ram);
     std::vector<uint8_t> code = work_mix(counts);
     std::memcpy(ram + program_start, code.data(), code.size());
     for (int i = 0; i < 0x40; i++) ram[copy_source + i] = uint8_t(i * 7);
     cpu = cpu_state{};
     cpu.PC = program_start;
+}
 
-    constexpr int batch = 1 << 16;
-    int64_t instructions = 0;
-    int64_t cycles = 0;
-    for (auto _ : state) {
-        cpu.cycles = 0;
-        for (int i = 0; i < batch; i++) cpu_step();
-        instructions += batch;
-        cycles += cpu.cycles;
-    }
+void report(benchmark::State &state, int64_t instructions, int64_t cycles) {
     benchmark::DoNotOptimize(cpu);
     // Shown per second: "cycles=900M/s" is an emulated clock of 900 MHz.
     state.counters["instructions"] = benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
     state.counters["cycles"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
 }
 
+// One instruction at a time, as cpu_step is driven by hand.
+void step_mix(benchmark::State &state, mix_counts counts) {
+    load_mix(counts);
+    constexpr int batch = 1 << 16;
+    int64_t instructions = 0;
+    const int64_t start = cpu.cycles;
+    for (auto _ : state) {
+        for (int i = 0; i < batch; i++) cpu_step();
+        instructions += batch;
+    }
+    report(state, instructions, cpu.cycles - start);
+}
+
+// Slices through cpu_run, as the run loop drives the core. A run does not count
+// instructions, so their number comes from the mix's own ratio of instructions
+// to cycles, measured by single steps over many rounds of the loop.
+void run_mix(benchmark::State &state, mix_counts counts) {
+    load_mix(counts);
+    constexpr int calibration = 1 << 22;
+    for (int i = 0; i < calibration; i++) cpu_step();
+    const double instructions_per_cycle = double(calibration) / double(cpu.cycles);
+    load_mix(counts);
+    const int64_t start = cpu.cycles;
+    for (auto _ : state) cpu_run(CPU_RUN_SLICE);
+    const int64_t cycles = cpu.cycles - start;
+    report(state, int64_t(double(cycles) * instructions_per_cycle), cycles);
+}
+
 // The whole mix is the figure to watch; each part on its own (the others run
 // once per round) shows where the time goes.
-void BM_cpu_work_mix(benchmark::State &state) { run_mix(state, whole_mix); }
-void BM_cpu_block_copy(benchmark::State &state) { run_mix(state, {0xFF, 1, 1, 1}); }
-void BM_cpu_arithmetic(benchmark::State &state) { run_mix(state, {1, 0xFF, 1, 1}); }
-void BM_cpu_calls(benchmark::State &state) { run_mix(state, {1, 1, 0xFF, 1}); }
-void BM_cpu_device_polling(benchmark::State &state) { run_mix(state, {1, 1, 1, 0xFF}); }
+constexpr mix_counts block_copy{0xFF, 1, 1, 1};
+constexpr mix_counts arithmetic{1, 0xFF, 1, 1};
+constexpr mix_counts calls{1, 1, 0xFF, 1};
+constexpr mix_counts device_polling{1, 1, 1, 0xFF};
+void BM_cpu_work_mix(benchmark::State &state) { step_mix(state, whole_mix); }
+void BM_cpu_run_work_mix(benchmark::State &state) { run_mix(state, whole_mix); }
+void BM_cpu_block_copy(benchmark::State &state) { step_mix(state, block_copy); }
+void BM_cpu_run_block_copy(benchmark::State &state) { run_mix(state, block_copy); }
+void BM_cpu_arithmetic(benchmark::State &state) { step_mix(state, arithmetic); }
+void BM_cpu_run_arithmetic(benchmark::State &state) { run_mix(state, arithmetic); }
+void BM_cpu_calls(benchmark::State &state) { step_mix(state, calls); }
+void BM_cpu_run_calls(benchmark::State &state) { run_mix(state, calls); }
+void BM_cpu_device_polling(benchmark::State &state) { step_mix(state, device_polling); }
+void BM_cpu_run_device_polling(benchmark::State &state) { run_mix(state, device_polling); }
 BENCHMARK(BM_cpu_work_mix);
+BENCHMARK(BM_cpu_run_work_mix);
 BENCHMARK(BM_cpu_block_copy);
+BENCHMARK(BM_cpu_run_block_copy);
 BENCHMARK(BM_cpu_arithmetic);
+BENCHMARK(BM_cpu_run_arithmetic);
 BENCHMARK(BM_cpu_calls);
+BENCHMARK(BM_cpu_run_calls);
 BENCHMARK(BM_cpu_device_polling);
+BENCHMARK(BM_cpu_run_device_polling);
 
 }  // namespace
 

@@ -40,17 +40,24 @@ extern uint8_t ram[0x10000];
 uint8_t bus_read_device(uint16_t address);
 void bus_write_device(uint16_t address, uint8_t value);
 
-// One byte as the processor reads it. Device reads live at 8001h, 8002h, C001h
-// and FFFEh; everything else is ram.
+// Whether a read is plain ram. Device reads live at 8001h, 8002h, C001h and
+// FFFEh; everything else is ram.
+inline bool bus_reads_memory(uint16_t address) {
+    return address <= KEYBOARD_SCAN || (address > CRT_COMMAND && address != TIMER_ADDRESS);
+}
+
+// Whether a write is plain ram: all device and ROM addresses lie at 8000h and above.
+inline bool bus_writes_memory(uint16_t address) { return address < FIRST_DEVICE; }
+
+// One byte as the processor reads it.
 inline uint8_t bus_read_byte(uint16_t address) {
-    if (address <= KEYBOARD_SCAN || (address > CRT_COMMAND && address != TIMER_ADDRESS)) return ram[address];
+    if (bus_reads_memory(address)) return ram[address];
     return bus_read_device(address);
 }
 
-// One byte as the processor writes it; all device and ROM addresses lie at
-// 8000h and above.
+// One byte as the processor writes it.
 inline void bus_write_byte(uint16_t address, uint8_t value) {
-    if (address < FIRST_DEVICE) ram[address] = value;
+    if (bus_writes_memory(address)) ram[address] = value;
     else bus_write_device(address, value);
 }
 

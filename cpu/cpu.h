@@ -2,7 +2,8 @@
 // Intel 8080 processor core.
 //
 // Emulates every opcode with its effect, bus order, flags and clock cycles, one
-// instruction per call. Departures from the data sheet that the machine's software
+// instruction per call or whole runs of them against a budget of cycles, with
+// breakpoints and a stop a device can ask for. Departures from the data sheet that the machine's software
 // may observe: bit 1 of F is a subtract flag (N) read by DAA, which therefore has a
 // subtraction mode; AC after subtractions is the half-borrow; bits 3 and 5 of F are
 // never forced; MOV B,B, SUB A, HLT, POP rp and a taken Rcc take 4, 7, 4, 11 and 16
@@ -23,14 +24,14 @@ constexpr uint8_t FLAG_CY = 0x01;  // carry, or borrow after subtractions
 // The register file. Each pair is one little-endian 16-bit value whose bytes are
 // the two 8-bit registers, so PSW = A*256 + F, BC = B*256 + C and so on.
 struct cpu_state {
-    int64_t cycles;  // clock cycles since start-up; the run loop never resets it
+    int64_t cycles;  // clock cycles since start-up: the machine's time, never reset by a run
     union { struct { uint8_t F, A; }; uint16_t PSW; };
     union { struct { uint8_t C, B; }; uint16_t BC; };
     union { struct { uint8_t E, D; }; uint16_t DE; };
     union { struct { uint8_t L, H; }; uint16_t HL; };
     uint16_t SP;
     uint16_t PC;
-    uint16_t interrupts_enabled;  // 1 after EI, 0 after DI; nothing reads it
+    uint16_t interrupts_enabled;  // 1 after EI, 0 after DI: the speaker's level
 };
 
 extern cpu_state cpu;
@@ -41,6 +42,34 @@ void execute_instruction(uint8_t opcode);
 
 // cpu_step(), one whole instruction from the fetch of its opcode on, is inline in
 // cpu/cpu_core.h.
+
+// Why the last cpu_run ended.
+enum cpu_stop_reason : uint8_t {
+    CPU_STOP_BUDGET,      // the budget was spent
+    CPU_STOP_BREAKPOINT,  // the next instruction's address is a breakpoint
+    CPU_STOP_REQUESTED,   // cpu_request_stop during the run (a device, a full speaker log)
+};
+
+constexpr int64_t CPU_RUN_SLICE = 40000;  // 20 ms of machine time, the slice the run loop uses
+
+extern cpu_stop_reason cpu_last_stop;
+extern bool cpu_stop_requested;  // set by cpu_request_stop, cleared when a run starts
+
+// Runs whole instructions, exactly as cpu_step does, until at least cycle_budget
+// cycles are spent (the instruction that crosses it finishes), the next instruction
+// starts at a breakpoint (never the first one of a run, so a run resumes from a
+// breakpoint) or a stop was requested; returns the cycles spent. HLT spends its
+// cycles and the run goes on. A budget of 0 or less runs nothing.
+int64_t cpu_run(int64_t cycle_budget);
+
+// Sets or clears a breakpoint at an address. With none set a run checks nothing;
+// breakpoints changed during a run (from a device) count from the next run.
+void cpu_set_breakpoint(uint16_t address, bool on);
+void cpu_clear_breakpoints();
+
+// Ends the current run after the instruction in progress; meant for bus accesses
+// (a watchpoint). Outside a run it does nothing: the next run clears it.
+void cpu_request_stop();
 
 // Start-up state: F keeps only bit 1, cycles = 0, PC = 0; the rest is untouched.
 void cpu_init();

@@ -6,6 +6,7 @@
 
 #include "cpu/cpu.h"
 #include "bus/bus.h"
+#include "cpu/speaker.h"
 
 namespace cpu_core {
 
@@ -72,419 +73,265 @@ constexpr int AC_SHIFT = 4;
     return ((a >> 1) & 4) | ((operand >> 2) & 2) | ((result >> 3) & 1);
 }
 
+// The register files the instructions work on: the global cpu itself (a single
+// step), or a run's copy in locals (cpu_run). The copy holds no unions, so the
+// compiler can keep every field in a host register (no store to ram and no device
+// call can reach a local); HL is one word there because it addresses memory, the
+// other pairs are their bytes. A run's copy is written back to cpu before every
+// device access, so a device sees the exact registers and time (cpu.cycles
+// already holds the whole instruction's base count).
+struct run_registers {
+    int64_t cycles;
+    uint32_t A, F, B, C, D, E;  // 0...FFh; full width so that none shares a host register
+    uint16_t HL, SP, PC;
+    uint16_t interrupts_enabled;
+    int64_t end;  // no instruction starts at or after this cycle; INT64_MIN ends the run
+};
+
+[[gnu::always_inline]] inline void load_registers(run_registers &r) {
+    r.cycles = cpu.cycles;
+    r.A = cpu.A, r.F = cpu.F, r.B = cpu.B, r.C = cpu.C, r.D = cpu.D, r.E = cpu.E;
+    r.HL = cpu.HL, r.SP = cpu.SP, r.PC = cpu.PC;
+    r.interrupts_enabled = cpu.interrupts_enabled;
+}
+
+[[gnu::always_inline]] inline void store_registers(const run_registers &r) {
+    cpu.cycles = r.cycles;
+    cpu.A = r.A, cpu.F = r.F, cpu.B = r.B, cpu.C = r.C, cpu.D = r.D, cpu.E = r.E;
+    cpu.HL = r.HL, cpu.SP = r.SP, cpu.PC = r.PC;
+    cpu.interrupts_enabled = r.interrupts_enabled;
+}
+
+// Registers the two files hold differently.
+[[gnu::always_inline]] inline uint8_t reg_h(const cpu_state &r) { return r.H; }
+[[gnu::always_inline]] inline uint8_t reg_l(const cpu_state &r) { return r.L; }
+[[gnu::always_inline]] inline uint16_t pair_bc(const cpu_state &r) { return r.BC; }
+[[gnu::always_inline]] inline uint16_t pair_de(const cpu_state &r) { return r.DE; }
+[[gnu::always_inline]] inline uint16_t pair_psw(const cpu_state &r) { return r.PSW; }
+[[gnu::always_inline]] inline void set_h(cpu_state &r, uint8_t value) { r.H = value; }
+[[gnu::always_inline]] inline void set_l(cpu_state &r, uint8_t value) { r.L = value; }
+[[gnu::always_inline]] inline void set_bc(cpu_state &r, uint16_t value) { r.BC = value; }
+[[gnu::always_inline]] inline void set_de(cpu_state &r, uint16_t value) { r.DE = value; }
+[[gnu::always_inline]] inline void set_psw(cpu_state &r, uint16_t value) { r.PSW = value; }
+
+[[gnu::always_inline]] inline uint8_t reg_h(const run_registers &r) { return uint8_t(r.HL >> 8); }
+[[gnu::always_inline]] inline uint8_t reg_l(const run_registers &r) { return uint8_t(r.HL); }
+[[gnu::always_inline]] inline uint16_t pair_bc(const run_registers &r) { return uint16_t(r.B << 8 | r.C); }
+[[gnu::always_inline]] inline uint16_t pair_de(const run_registers &r) { return uint16_t(r.D << 8 | r.E); }
+[[gnu::always_inline]] inline uint16_t pair_psw(const run_registers &r) { return uint16_t(r.A << 8 | r.F); }
+[[gnu::always_inline]] inline void set_h(run_registers &r, uint8_t value) { r.HL = uint16_t((r.HL & 0x00FF) | value << 8); }
+[[gnu::always_inline]] inline void set_l(run_registers &r, uint8_t value) { r.HL = uint16_t((r.HL & 0xFF00) | value); }
+[[gnu::always_inline]] inline void set_bc(run_registers &r, uint16_t value) { r.B = uint8_t(value >> 8), r.C = uint8_t(value); }
+[[gnu::always_inline]] inline void set_de(run_registers &r, uint16_t value) { r.D = uint8_t(value >> 8), r.E = uint8_t(value); }
+[[gnu::always_inline]] inline void set_psw(run_registers &r, uint16_t value) { r.A = uint8_t(value >> 8), r.F = uint8_t(value); }
+
+inline void before_device(cpu_state &) {}
+inline void after_device(cpu_state &) {}
+[[gnu::always_inline]] inline void before_device(run_registers &r) { store_registers(r); }
+[[gnu::always_inline]] inline void after_device(run_registers &r) {
+    if (cpu_stop_requested) r.end = INT64_MIN;
+}
+
+// The bus as the instructions use it: plain ram inline, devices out of line with
+// the registers written back around them.
+template <class R> [[gnu::always_inline]] inline uint8_t read_byte(R &r, uint16_t address) {
+    if (__builtin_expect(bus_reads_memory(address), 1)) return ram[address];
+    before_device(r);
+    uint8_t value = bus_read_device(address);
+    after_device(r);
+    return value;
+}
+
+template <class R> [[gnu::always_inline]] inline void write_byte(R &r, uint16_t address, uint8_t value) {
+    if (__builtin_expect(bus_writes_memory(address), 1)) {
+        ram[address] = value;
+        return;
+    }
+    before_device(r);
+    bus_write_device(address, value);
+    after_device(r);
+}
+
+// Low byte first, then the byte at (address + 1) mod 10000h.
+template <class R> [[gnu::always_inline]] inline uint16_t read_word(R &r, uint16_t address) {
+    uint8_t low = read_byte(r, address);
+    return uint16_t(low | read_byte(r, uint16_t(address + 1)) << 8);
+}
+
+template <class R> [[gnu::always_inline]] inline void write_word(R &r, uint16_t address, uint16_t value) {
+    write_byte(r, address, uint8_t(value));
+    write_byte(r, uint16_t(address + 1), uint8_t(value >> 8));
+}
+
 // Each instruction gets the address after its opcode in a register and reads
-// its operands from there, with cpu.PC already moved past them: a store to PC
+// its operands from there, with PC already moved past them: a store to PC
 // followed by a reload on every instruction would put the store-forwarding delay
 // on the path of every one. PC is stored before any bus access, so nothing has
 // to survive a device call in a register.
-[[gnu::always_inline]] inline uint8_t fetch_byte(uint16_t pc) {
-    cpu.PC = uint16_t(pc + 1);
-    return bus_read_byte(pc);
+template <class R> [[gnu::always_inline]] inline uint8_t fetch_byte(R &r, uint16_t pc) {
+    r.PC = uint16_t(pc + 1);
+    return read_byte(r, pc);
 }
 
 // Operand words and the stack. As with fetch_byte, PC moves past an operand
 // before the operand is read.
-[[gnu::always_inline]] inline uint16_t fetch_word(uint16_t pc) {
-    cpu.PC = uint16_t(pc + 2);
-    return bus_read_word(pc);
+template <class R> [[gnu::always_inline]] inline uint16_t fetch_word(R &r, uint16_t pc) {
+    r.PC = uint16_t(pc + 2);
+    return read_word(r, pc);
 }
 
-[[gnu::always_inline]] inline void push(uint16_t value) {
-    cpu.SP -= 2;
-    bus_write_word(cpu.SP, value);
+template <class R> [[gnu::always_inline]] inline void push(R &r, uint16_t value) {
+    r.SP -= 2;
+    write_word(r, r.SP, value);
 }
 
-[[gnu::always_inline]] inline uint16_t pop() {
-    uint16_t value = bus_read_word(cpu.SP);
-    cpu.SP += 2;
+template <class R> [[gnu::always_inline]] inline uint16_t pop(R &r) {
+    uint16_t value = read_word(r, r.SP);
+    r.SP += 2;
     return value;
 }
 
-[[gnu::always_inline]] inline void jump(uint16_t pc) { cpu.PC = bus_read_word(pc); }
+template <class R> [[gnu::always_inline]] inline void jump(R &r, uint16_t pc) { r.PC = read_word(r, pc); }
 
 // The return address goes onto the stack before the target is read, so a stack
 // lying over the operand feeds the pushed bytes into the target.
-[[gnu::always_inline]] inline void call(uint16_t pc) {
-    push(uint16_t(pc + 2));
-    jump(pc);
+template <class R> [[gnu::always_inline]] inline void call(R &r, uint16_t pc) {
+    push(r, uint16_t(pc + 2));
+    jump(r, pc);
 }
 
-[[gnu::always_inline]] inline void restart(uint16_t target) {
-    push(cpu.PC);
-    cpu.PC = target;
+template <class R> [[gnu::always_inline]] inline void restart(R &r, uint16_t target) {
+    push(r, r.PC);
+    r.PC = target;
 }
 
-[[gnu::always_inline]] inline void exchange_hl_with_top() {
-    uint16_t top = bus_read_word(cpu.SP);
-    bus_write_word(cpu.SP, cpu.HL);
-    cpu.HL = top;
+template <class R> [[gnu::always_inline]] inline void exchange_hl_with_top(R &r) {
+    uint16_t top = read_word(r, r.SP);
+    write_word(r, r.SP, r.HL);
+    r.HL = top;
 }
 
 // A jump or call that is not taken skips its operand without reading it.
-[[gnu::always_inline]] inline void jump_if(uint16_t pc, bool taken) {
-    if (taken) jump(pc);
-    else cpu.PC = uint16_t(pc + 2);
+template <class R> [[gnu::always_inline]] inline void jump_if(R &r, uint16_t pc, bool taken) {
+    if (taken) jump(r, pc);
+    else r.PC = uint16_t(pc + 2);
 }
 
-[[gnu::always_inline]] inline void call_if(uint16_t pc, bool taken) {
+template <class R> [[gnu::always_inline]] inline void call_if(R &r, uint16_t pc, bool taken) {
     if (taken) {
-        call(pc);
-        cpu.cycles += TAKEN_CALL_EXTRA;
+        call(r, pc);
+        r.cycles += TAKEN_CALL_EXTRA;
     } else {
-        cpu.PC = uint16_t(pc + 2);
+        r.PC = uint16_t(pc + 2);
     }
 }
 
-[[gnu::always_inline]] inline void return_if(bool taken) {
+template <class R> [[gnu::always_inline]] inline void return_if(R &r, bool taken) {
     if (taken) {
-        cpu.PC = pop();
-        cpu.cycles += TAKEN_RETURN_EXTRA;
+        r.PC = pop(r);
+        r.cycles += TAKEN_RETURN_EXTRA;
     }
 }
 
-[[gnu::always_inline]] inline uint8_t add(uint8_t value, unsigned carry) {
-    unsigned a = cpu.A;
+template <class R> [[gnu::always_inline]] inline uint8_t add(R &r, uint8_t value, unsigned carry) {
+    unsigned a = r.A;
     unsigned sum = a + value + carry;
     uint8_t result = uint8_t(sum);
-    cpu.F = uint8_t((cpu.F & FLAG_UNUSED) | sign_zero_parity_table[result] |
-                    add_half_carry_table[half_index(a, value, result)] << AC_SHIFT | (sum >> 8));
+    r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[result] |
+                  add_half_carry_table[half_index(a, value, result)] << AC_SHIFT | (sum >> 8));
     return result;
 }
 
 // Also the compare: the caller drops the result.
-[[gnu::always_inline]] inline uint8_t subtract(uint8_t value, unsigned borrow) {
-    unsigned a = cpu.A;
+template <class R> [[gnu::always_inline]] inline uint8_t subtract(R &r, uint8_t value, unsigned borrow) {
+    unsigned a = r.A;
     unsigned difference = a - value - borrow;
     uint8_t result = uint8_t(difference);
-    cpu.F = uint8_t((cpu.F & FLAG_UNUSED) | sign_zero_parity_table[result] |
-                    sub_half_carry_table[half_index(a, value, result)] << AC_SHIFT | FLAG_N |
-                    ((difference >> 8) & FLAG_CY));
+    r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[result] |
+                  sub_half_carry_table[half_index(a, value, result)] << AC_SHIFT | FLAG_N |
+                  ((difference >> 8) & FLAG_CY));
     return result;
 }
 
-[[gnu::always_inline]] inline void and_a(uint8_t value) {
-    cpu.A &= value;
-    cpu.F = uint8_t((cpu.F & FLAG_UNUSED) | sign_zero_parity_table[cpu.A] | FLAG_AC);
+template <class R> [[gnu::always_inline]] inline void and_a(R &r, uint8_t value) {
+    r.A &= value;
+    r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[r.A] | FLAG_AC);
 }
 
-[[gnu::always_inline]] inline void xor_a(uint8_t value) {
-    cpu.A ^= value;
-    cpu.F = uint8_t((cpu.F & FLAG_UNUSED) | sign_zero_parity_table[cpu.A]);
+template <class R> [[gnu::always_inline]] inline void xor_a(R &r, uint8_t value) {
+    r.A ^= value;
+    r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[r.A]);
 }
 
-[[gnu::always_inline]] inline void or_a(uint8_t value) {
-    cpu.A |= value;
-    cpu.F = uint8_t((cpu.F & FLAG_UNUSED) | sign_zero_parity_table[cpu.A]);
+template <class R> [[gnu::always_inline]] inline void or_a(R &r, uint8_t value) {
+    r.A |= value;
+    r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[r.A]);
 }
 
 // INR and DCR keep CY; their operand is 1, whose bit 3 is 0.
-[[gnu::always_inline]] inline uint8_t increment(uint8_t value) {
+template <class R> [[gnu::always_inline]] inline uint8_t increment(R &r, uint8_t value) {
     uint8_t result = uint8_t(value + 1);
-    cpu.F = uint8_t((cpu.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
-                    add_half_carry_table[half_index(value, 1, result)] << AC_SHIFT);
+    r.F = uint8_t((r.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
+                  add_half_carry_table[half_index(value, 1, result)] << AC_SHIFT);
     return result;
 }
 
-[[gnu::always_inline]] inline uint8_t decrement(uint8_t value) {
+template <class R> [[gnu::always_inline]] inline uint8_t decrement(R &r, uint8_t value) {
     uint8_t result = uint8_t(value - 1);
-    cpu.F = uint8_t((cpu.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
-                    sub_half_carry_table[half_index(value, 1, result)] << AC_SHIFT | FLAG_N);
+    r.F = uint8_t((r.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
+                  sub_half_carry_table[half_index(value, 1, result)] << AC_SHIFT | FLAG_N);
     return result;
 }
 
-[[gnu::always_inline]] inline void add_to_hl(uint16_t value) {
-    unsigned sum = unsigned(cpu.HL) + value;
-    cpu.HL = uint16_t(sum);
-    cpu.F = uint8_t((cpu.F & ~(FLAG_N | FLAG_CY)) | (sum >> 16));
+template <class R> [[gnu::always_inline]] inline void add_to_hl(R &r, uint16_t value) {
+    unsigned sum = unsigned(r.HL) + value;
+    r.HL = uint16_t(sum);
+    r.F = uint8_t((r.F & ~(FLAG_N | FLAG_CY)) | (sum >> 16));
 }
 
 // N tells an adjustment after a subtraction from one after an addition.
-[[gnu::always_inline]] inline void decimal_adjust() {
-    unsigned a = cpu.A;
+template <class R> [[gnu::always_inline]] inline void decimal_adjust(R &r) {
+    unsigned a = r.A;
     unsigned correction;
-    unsigned carry = cpu.F & FLAG_CY;
-    if (cpu.F & FLAG_N) {
-        correction = daa_subtract_correction[carry << 1 | (cpu.F & FLAG_AC) >> AC_SHIFT];
+    unsigned carry = r.F & FLAG_CY;
+    if (r.F & FLAG_N) {
+        correction = daa_subtract_correction[carry << 1 | (r.F & FLAG_AC) >> AC_SHIFT];
     } else {
-        correction = (cpu.F & FLAG_AC) || (a & 0x0F) > 9 ? 0x06 : 0x00;
+        correction = (r.F & FLAG_AC) || (a & 0x0F) > 9 ? 0x06 : 0x00;
         carry = carry || a > 0x99;
         if (carry) correction |= 0x60;
     }
     uint8_t result = uint8_t(a + correction);
-    cpu.A = result;
-    cpu.F = uint8_t((cpu.F & (FLAG_UNUSED | FLAG_N)) | sign_zero_parity_table[result] |
-                    add_half_carry_table[half_index(a, correction, result)] << AC_SHIFT | carry);
+    r.A = result;
+    r.F = uint8_t((r.F & (FLAG_UNUSED | FLAG_N)) | sign_zero_parity_table[result] |
+                  add_half_carry_table[half_index(a, correction, result)] << AC_SHIFT | carry);
 }
 
-[[gnu::always_inline]] inline void set_carry(unsigned bit) { cpu.F = uint8_t((cpu.F & ~FLAG_CY) | bit); }
+template <class R> [[gnu::always_inline]] inline void set_carry(R &r, unsigned bit) {
+    r.F = uint8_t((r.F & ~FLAG_CY) | bit);
+}
+
+// EI and DI drive the speaker; a change of level goes into its log, and a full
+// log ends the run after this instruction so that the application drains it.
+template <class R> [[gnu::always_inline]] inline void set_interrupt_level(R &r, uint8_t level) {
+    if (r.interrupts_enabled == level) return;
+    r.interrupts_enabled = level;
+    if (speaker_record_edge(r.cycles, level)) {
+        cpu_request_stop();
+        after_device(r);
+    }
+}
 
 // The instruction after its opcode; pc is the address after the opcode, and
-// cpu.PC already holds it.
-[[gnu::always_inline]] inline void execute(uint8_t opcode, uint16_t pc) {
-    cpu.cycles += cycle_table[opcode];
+// r.PC already holds it.
+template <class R> [[gnu::always_inline]] inline void execute(R &r, uint8_t opcode, uint16_t pc) {
+    r.cycles += cycle_table[opcode];
     switch (opcode) {
-        // Data transfer.
-        case 0x40: break;  // MOV B,B
-        case 0x41: cpu.B = cpu.C; break;
-        case 0x42: cpu.B = cpu.D; break;
-        case 0x43: cpu.B = cpu.E; break;
-        case 0x44: cpu.B = cpu.H; break;
-        case 0x45: cpu.B = cpu.L; break;
-        case 0x46: cpu.B = bus_read_byte(cpu.HL); break;
-        case 0x47: cpu.B = cpu.A; break;
-        case 0x48: cpu.C = cpu.B; break;
-        case 0x49: break;  // MOV C,C
-        case 0x4A: cpu.C = cpu.D; break;
-        case 0x4B: cpu.C = cpu.E; break;
-        case 0x4C: cpu.C = cpu.H; break;
-        case 0x4D: cpu.C = cpu.L; break;
-        case 0x4E: cpu.C = bus_read_byte(cpu.HL); break;
-        case 0x4F: cpu.C = cpu.A; break;
-        case 0x50: cpu.D = cpu.B; break;
-        case 0x51: cpu.D = cpu.C; break;
-        case 0x52: break;  // MOV D,D
-        case 0x53: cpu.D = cpu.E; break;
-        case 0x54: cpu.D = cpu.H; break;
-        case 0x55: cpu.D = cpu.L; break;
-        case 0x56: cpu.D = bus_read_byte(cpu.HL); break;
-        case 0x57: cpu.D = cpu.A; break;
-        case 0x58: cpu.E = cpu.B; break;
-        case 0x59: cpu.E = cpu.C; break;
-        case 0x5A: cpu.E = cpu.D; break;
-        case 0x5B: break;  // MOV E,E
-        case 0x5C: cpu.E = cpu.H; break;
-        case 0x5D: cpu.E = cpu.L; break;
-        case 0x5E: cpu.E = bus_read_byte(cpu.HL); break;
-        case 0x5F: cpu.E = cpu.A; break;
-        case 0x60: cpu.H = cpu.B; break;
-        case 0x61: cpu.H = cpu.C; break;
-        case 0x62: cpu.H = cpu.D; break;
-        case 0x63: cpu.H = cpu.E; break;
-        case 0x64: break;  // MOV H,H
-        case 0x65: cpu.H = cpu.L; break;
-        case 0x66: cpu.H = bus_read_byte(cpu.HL); break;
-        case 0x67: cpu.H = cpu.A; break;
-        case 0x68: cpu.L = cpu.B; break;
-        case 0x69: cpu.L = cpu.C; break;
-        case 0x6A: cpu.L = cpu.D; break;
-        case 0x6B: cpu.L = cpu.E; break;
-        case 0x6C: cpu.L = cpu.H; break;
-        case 0x6D: break;  // MOV L,L
-        case 0x6E: cpu.L = bus_read_byte(cpu.HL); break;
-        case 0x6F: cpu.L = cpu.A; break;
-        case 0x70: bus_write_byte(cpu.HL, cpu.B); break;
-        case 0x71: bus_write_byte(cpu.HL, cpu.C); break;
-        case 0x72: bus_write_byte(cpu.HL, cpu.D); break;
-        case 0x73: bus_write_byte(cpu.HL, cpu.E); break;
-        case 0x74: bus_write_byte(cpu.HL, cpu.H); break;
-        case 0x75: bus_write_byte(cpu.HL, cpu.L); break;
-        case 0x76: cpu.PC = uint16_t(pc - 1); break;  // HLT: the loop fetches it again
-        case 0x77: bus_write_byte(cpu.HL, cpu.A); break;
-        case 0x78: cpu.A = cpu.B; break;
-        case 0x79: cpu.A = cpu.C; break;
-        case 0x7A: cpu.A = cpu.D; break;
-        case 0x7B: cpu.A = cpu.E; break;
-        case 0x7C: cpu.A = cpu.H; break;
-        case 0x7D: cpu.A = cpu.L; break;
-        case 0x7E: cpu.A = bus_read_byte(cpu.HL); break;
-        case 0x7F: break;  // MOV A,A
-        case 0x01: cpu.BC = fetch_word(pc); break;
-        case 0x11: cpu.DE = fetch_word(pc); break;
-        case 0x21: cpu.HL = fetch_word(pc); break;
-        case 0x31: cpu.SP = fetch_word(pc); break;
-        case 0x02: bus_write_byte(cpu.BC, cpu.A); break;
-        case 0x12: bus_write_byte(cpu.DE, cpu.A); break;
-        case 0x0A: cpu.A = bus_read_byte(cpu.BC); break;
-        case 0x1A: cpu.A = bus_read_byte(cpu.DE); break;
-        case 0x22: bus_write_word(fetch_word(pc), cpu.HL); break;
-        case 0x2A: cpu.HL = bus_read_word(fetch_word(pc)); break;
-        case 0x32: bus_write_byte(fetch_word(pc), cpu.A); break;
-        case 0x3A: cpu.A = bus_read_byte(fetch_word(pc)); break;
-        case 0xEB: { uint16_t de = cpu.DE; cpu.DE = cpu.HL; cpu.HL = de; break; }
-        case 0xE3: exchange_hl_with_top(); break;
-        case 0xF9: cpu.SP = cpu.HL; break;
-
-        // Increments, decrements and immediates.
-        case 0x04: cpu.B = increment(cpu.B); break;
-        case 0x05: cpu.B = decrement(cpu.B); break;
-        case 0x06: cpu.B = fetch_byte(pc); break;
-        case 0x0C: cpu.C = increment(cpu.C); break;
-        case 0x0D: cpu.C = decrement(cpu.C); break;
-        case 0x0E: cpu.C = fetch_byte(pc); break;
-        case 0x14: cpu.D = increment(cpu.D); break;
-        case 0x15: cpu.D = decrement(cpu.D); break;
-        case 0x16: cpu.D = fetch_byte(pc); break;
-        case 0x1C: cpu.E = increment(cpu.E); break;
-        case 0x1D: cpu.E = decrement(cpu.E); break;
-        case 0x1E: cpu.E = fetch_byte(pc); break;
-        case 0x24: cpu.H = increment(cpu.H); break;
-        case 0x25: cpu.H = decrement(cpu.H); break;
-        case 0x26: cpu.H = fetch_byte(pc); break;
-        case 0x2C: cpu.L = increment(cpu.L); break;
-        case 0x2D: cpu.L = decrement(cpu.L); break;
-        case 0x2E: cpu.L = fetch_byte(pc); break;
-        case 0x34: { uint8_t value = increment(bus_read_byte(cpu.HL)); bus_write_byte(cpu.HL, value); break; }
-        case 0x35: { uint8_t value = decrement(bus_read_byte(cpu.HL)); bus_write_byte(cpu.HL, value); break; }
-        case 0x36: { uint8_t value = fetch_byte(pc); bus_write_byte(cpu.HL, value); break; }
-        case 0x3C: cpu.A = increment(cpu.A); break;
-        case 0x3D: cpu.A = decrement(cpu.A); break;
-        case 0x3E: cpu.A = fetch_byte(pc); break;
-        case 0x03: cpu.BC++; break;
-        case 0x13: cpu.DE++; break;
-        case 0x23: cpu.HL++; break;
-        case 0x33: cpu.SP++; break;
-        case 0x0B: cpu.BC--; break;
-        case 0x1B: cpu.DE--; break;
-        case 0x2B: cpu.HL--; break;
-        case 0x3B: cpu.SP--; break;
-        case 0x09: add_to_hl(cpu.BC); break;
-        case 0x19: add_to_hl(cpu.DE); break;
-        case 0x29: add_to_hl(cpu.HL); break;
-        case 0x39: add_to_hl(cpu.SP); break;
-
-        // Arithmetic and logic on A.
-        case 0x80: cpu.A = add(cpu.B, 0); break;
-        case 0x81: cpu.A = add(cpu.C, 0); break;
-        case 0x82: cpu.A = add(cpu.D, 0); break;
-        case 0x83: cpu.A = add(cpu.E, 0); break;
-        case 0x84: cpu.A = add(cpu.H, 0); break;
-        case 0x85: cpu.A = add(cpu.L, 0); break;
-        case 0x86: cpu.A = add(bus_read_byte(cpu.HL), 0); break;
-        case 0x87: cpu.A = add(cpu.A, 0); break;
-        case 0x88: cpu.A = add(cpu.B, cpu.F & FLAG_CY); break;
-        case 0x89: cpu.A = add(cpu.C, cpu.F & FLAG_CY); break;
-        case 0x8A: cpu.A = add(cpu.D, cpu.F & FLAG_CY); break;
-        case 0x8B: cpu.A = add(cpu.E, cpu.F & FLAG_CY); break;
-        case 0x8C: cpu.A = add(cpu.H, cpu.F & FLAG_CY); break;
-        case 0x8D: cpu.A = add(cpu.L, cpu.F & FLAG_CY); break;
-        case 0x8E: { uint8_t value = bus_read_byte(cpu.HL); cpu.A = add(value, cpu.F & FLAG_CY); break; }
-        case 0x8F: cpu.A = add(cpu.A, cpu.F & FLAG_CY); break;
-        case 0x90: cpu.A = subtract(cpu.B, 0); break;
-        case 0x91: cpu.A = subtract(cpu.C, 0); break;
-        case 0x92: cpu.A = subtract(cpu.D, 0); break;
-        case 0x93: cpu.A = subtract(cpu.E, 0); break;
-        case 0x94: cpu.A = subtract(cpu.H, 0); break;
-        case 0x95: cpu.A = subtract(cpu.L, 0); break;
-        case 0x96: cpu.A = subtract(bus_read_byte(cpu.HL), 0); break;
-        case 0x97: cpu.A = subtract(cpu.A, 0); break;
-        case 0x98: cpu.A = subtract(cpu.B, cpu.F & FLAG_CY); break;
-        case 0x99: cpu.A = subtract(cpu.C, cpu.F & FLAG_CY); break;
-        case 0x9A: cpu.A = subtract(cpu.D, cpu.F & FLAG_CY); break;
-        case 0x9B: cpu.A = subtract(cpu.E, cpu.F & FLAG_CY); break;
-        case 0x9C: cpu.A = subtract(cpu.H, cpu.F & FLAG_CY); break;
-        case 0x9D: cpu.A = subtract(cpu.L, cpu.F & FLAG_CY); break;
-        case 0x9E: { uint8_t value = bus_read_byte(cpu.HL); cpu.A = subtract(value, cpu.F & FLAG_CY); break; }
-        case 0x9F: cpu.A = subtract(cpu.A, cpu.F & FLAG_CY); break;
-        case 0xA0: and_a(cpu.B); break;
-        case 0xA1: and_a(cpu.C); break;
-        case 0xA2: and_a(cpu.D); break;
-        case 0xA3: and_a(cpu.E); break;
-        case 0xA4: and_a(cpu.H); break;
-        case 0xA5: and_a(cpu.L); break;
-        case 0xA6: and_a(bus_read_byte(cpu.HL)); break;
-        case 0xA7: and_a(cpu.A); break;
-        case 0xA8: xor_a(cpu.B); break;
-        case 0xA9: xor_a(cpu.C); break;
-        case 0xAA: xor_a(cpu.D); break;
-        case 0xAB: xor_a(cpu.E); break;
-        case 0xAC: xor_a(cpu.H); break;
-        case 0xAD: xor_a(cpu.L); break;
-        case 0xAE: xor_a(bus_read_byte(cpu.HL)); break;
-        case 0xAF: xor_a(cpu.A); break;
-        case 0xB0: or_a(cpu.B); break;
-        case 0xB1: or_a(cpu.C); break;
-        case 0xB2: or_a(cpu.D); break;
-        case 0xB3: or_a(cpu.E); break;
-        case 0xB4: or_a(cpu.H); break;
-        case 0xB5: or_a(cpu.L); break;
-        case 0xB6: or_a(bus_read_byte(cpu.HL)); break;
-        case 0xB7: or_a(cpu.A); break;
-        case 0xB8: subtract(cpu.B, 0); break;
-        case 0xB9: subtract(cpu.C, 0); break;
-        case 0xBA: subtract(cpu.D, 0); break;
-        case 0xBB: subtract(cpu.E, 0); break;
-        case 0xBC: subtract(cpu.H, 0); break;
-        case 0xBD: subtract(cpu.L, 0); break;
-        case 0xBE: subtract(bus_read_byte(cpu.HL), 0); break;
-        case 0xBF: subtract(cpu.A, 0); break;
-        case 0xC6: cpu.A = add(fetch_byte(pc), 0); break;
-        case 0xCE: cpu.A = add(fetch_byte(pc), cpu.F & FLAG_CY); break;
-        case 0xD6: cpu.A = subtract(fetch_byte(pc), 0); break;
-        case 0xDE: cpu.A = subtract(fetch_byte(pc), cpu.F & FLAG_CY); break;
-        case 0xE6: and_a(fetch_byte(pc)); break;
-        case 0xEE: xor_a(fetch_byte(pc)); break;
-        case 0xF6: or_a(fetch_byte(pc)); break;
-        case 0xFE: subtract(fetch_byte(pc), 0); break;
-        case 0x27: decimal_adjust(); break;
-        case 0x2F: cpu.A = uint8_t(~cpu.A); cpu.F |= FLAG_N; break;
-        case 0x37: cpu.F = uint8_t((cpu.F & ~(FLAG_AC | FLAG_N)) | FLAG_CY); break;
-        case 0x3F: cpu.F = uint8_t((cpu.F & ~FLAG_N) ^ FLAG_CY); break;
-
-        // Rotates.
-        case 0x07: cpu.A = uint8_t(cpu.A << 1 | cpu.A >> 7); set_carry(cpu.A & 1); break;
-        case 0x0F: set_carry(cpu.A & 1); cpu.A = uint8_t(cpu.A >> 1 | cpu.A << 7); break;
-        case 0x17: { unsigned out = cpu.A >> 7; cpu.A = uint8_t(cpu.A << 1 | (cpu.F & FLAG_CY)); set_carry(out); break; }
-        case 0x1F: { unsigned out = cpu.A & 1; cpu.A = uint8_t(cpu.A >> 1 | (cpu.F & FLAG_CY) << 7); set_carry(out); break; }
-
-        // Jumps, calls and returns.
-        case 0xC3: jump(pc); break;
-        case 0xC2: jump_if(pc, !(cpu.F & FLAG_Z)); break;
-        case 0xCA: jump_if(pc, cpu.F & FLAG_Z); break;
-        case 0xD2: jump_if(pc, !(cpu.F & FLAG_CY)); break;
-        case 0xDA: jump_if(pc, cpu.F & FLAG_CY); break;
-        case 0xE2: jump_if(pc, !(cpu.F & FLAG_P)); break;
-        case 0xEA: jump_if(pc, cpu.F & FLAG_P); break;
-        case 0xF2: jump_if(pc, !(cpu.F & FLAG_S)); break;
-        case 0xFA: jump_if(pc, cpu.F & FLAG_S); break;
-        case 0xCD: call(pc); break;
-        case 0xC4: call_if(pc, !(cpu.F & FLAG_Z)); break;
-        case 0xCC: call_if(pc, cpu.F & FLAG_Z); break;
-        case 0xD4: call_if(pc, !(cpu.F & FLAG_CY)); break;
-        case 0xDC: call_if(pc, cpu.F & FLAG_CY); break;
-        case 0xE4: call_if(pc, !(cpu.F & FLAG_P)); break;
-        case 0xEC: call_if(pc, cpu.F & FLAG_P); break;
-        case 0xF4: call_if(pc, !(cpu.F & FLAG_S)); break;
-        case 0xFC: call_if(pc, cpu.F & FLAG_S); break;
-        case 0xC9: cpu.PC = pop(); break;
-        case 0xC0: return_if(!(cpu.F & FLAG_Z)); break;
-        case 0xC8: return_if(cpu.F & FLAG_Z); break;
-        case 0xD0: return_if(!(cpu.F & FLAG_CY)); break;
-        case 0xD8: return_if(cpu.F & FLAG_CY); break;
-        case 0xE0: return_if(!(cpu.F & FLAG_P)); break;
-        case 0xE8: return_if(cpu.F & FLAG_P); break;
-        case 0xF0: return_if(!(cpu.F & FLAG_S)); break;
-        case 0xF8: return_if(cpu.F & FLAG_S); break;
-        case 0xC7: restart(0x00); break;
-        case 0xCF: restart(0x08); break;
-        case 0xD7: restart(0x10); break;
-        case 0xDF: restart(0x18); break;
-        case 0xE7: restart(0x20); break;
-        case 0xEF: restart(0x28); break;
-        case 0xF7: restart(0x30); break;
-        case 0xFF: restart(0x38); break;
-        case 0xE9: cpu.PC = cpu.HL; break;
-
-        // Stack.
-        case 0xC5: push(cpu.BC); break;
-        case 0xD5: push(cpu.DE); break;
-        case 0xE5: push(cpu.HL); break;
-        case 0xF5: push(cpu.PSW); break;
-        case 0xC1: cpu.BC = pop(); break;
-        case 0xD1: cpu.DE = pop(); break;
-        case 0xE1: cpu.HL = pop(); break;
-        case 0xF1: cpu.PSW = pop(); break;
-
-        // Ports, interrupt enable and the rest.
-        case 0xDB: cpu.A = bus_read_port(fetch_byte(pc)); break;
-        case 0xD3: fetch_byte(pc); break;
-        case 0xFB: cpu.interrupts_enabled = 1; break;
-        case 0xF3: cpu.interrupts_enabled = 0; break;
-        case 0x00: break;
-
-        // The undefined opcodes: no effect, no cycles.
-        case 0x08: case 0x10: case 0x18: case 0x20: case 0x28: case 0x30: case 0x38:
-        case 0xCB: case 0xD9: case 0xDD: case 0xED: case 0xFD:
-            break;
+#define OP(opcode) case opcode:
+#define NEXT break
+#include "cpu/cpu_instructions.inc"
+#undef OP
+#undef NEXT
     }
 }
 
@@ -499,5 +346,5 @@ constexpr int AC_SHIFT = 4;
     const uint8_t opcode = bus_read_byte(pc);
     // Read back rather than kept: after a device read it would have to live in a
     // saved register, and saving registers would cost every instruction.
-    cpu_core::execute(opcode, cpu.PC);
+    cpu_core::execute(cpu, opcode, cpu.PC);
 }
