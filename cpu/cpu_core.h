@@ -46,12 +46,6 @@ constexpr std::array<uint8_t, 256> make_parity_table() {
 }
 inline constexpr std::array<uint8_t, 256> parity_table = make_parity_table();
 
-// Carry (addition) and borrow (subtraction) out of bit 3, indexed by bit 3 of A,
-// of the operand and of the result (see half_index). The result already holds the
-// carry or borrow in, so one lookup covers ADC and SBB as well.
-inline constexpr uint8_t add_half_carry_table[8] = {0, 0, 1, 0, 1, 0, 1, 1};
-inline constexpr uint8_t sub_half_carry_table[8] = {0, 1, 1, 1, 0, 0, 0, 1};
-
 // S, Z and P of every result byte, so that the common flags are one lookup.
 constexpr std::array<uint8_t, 256> make_sign_zero_parity_table() {
     std::array<uint8_t, 256> table{};
@@ -69,8 +63,11 @@ inline constexpr uint8_t daa_subtract_correction[4] = {0x00, 0xFA, 0xA0, 0x9A};
 constexpr uint8_t FLAG_UNUSED = 0x28;
 constexpr int AC_SHIFT = 4;
 
-[[gnu::always_inline]] inline unsigned half_index(unsigned a, unsigned operand, unsigned result) {
-    return ((a >> 1) & 4) | ((operand >> 2) & 2) | ((result >> 3) & 1);
+// AC: the carry (addition) or borrow (subtraction) out of bit 3, which is what
+// bit 4 of the result took in beside the operands' own bits 4. The result holds
+// the carry or borrow in, so this covers ADC and SBB as well.
+[[gnu::always_inline]] inline unsigned half_carry(unsigned a, unsigned operand, unsigned result) {
+    return (a ^ operand ^ result) & FLAG_AC;
 }
 
 // The register files the instructions work on: the global cpu itself (a single
@@ -97,28 +94,44 @@ struct run_registers {
 
 [[gnu::always_inline]] inline void store_registers(const run_registers &r) {
     cpu.cycles = r.cycles;
-    cpu.A = r.A, cpu.F = r.F, cpu.B = r.B, cpu.C = r.C, cpu.D = r.D, cpu.E = r.E;
-    cpu.HL = r.HL, cpu.SP = r.SP, cpu.PC = r.PC;
+    cpu.A = uint8_t(r.A), cpu.F = uint8_t(r.F), cpu.B = uint8_t(r.B), cpu.C = uint8_t(r.C);
+    cpu.D = uint8_t(r.D), cpu.E = uint8_t(r.E), cpu.HL = r.HL, cpu.SP = r.SP, cpu.PC = r.PC;
     cpu.interrupts_enabled = r.interrupts_enabled;
 }
 
 // Registers the two files hold differently.
+[[gnu::always_inline]] inline uint8_t reg_b(const cpu_state &r) { return r.B; }
+[[gnu::always_inline]] inline uint8_t reg_c(const cpu_state &r) { return r.C; }
+[[gnu::always_inline]] inline uint8_t reg_d(const cpu_state &r) { return r.D; }
+[[gnu::always_inline]] inline uint8_t reg_e(const cpu_state &r) { return r.E; }
 [[gnu::always_inline]] inline uint8_t reg_h(const cpu_state &r) { return r.H; }
 [[gnu::always_inline]] inline uint8_t reg_l(const cpu_state &r) { return r.L; }
 [[gnu::always_inline]] inline uint16_t pair_bc(const cpu_state &r) { return r.BC; }
 [[gnu::always_inline]] inline uint16_t pair_de(const cpu_state &r) { return r.DE; }
 [[gnu::always_inline]] inline uint16_t pair_psw(const cpu_state &r) { return r.PSW; }
+[[gnu::always_inline]] inline void set_b(cpu_state &r, uint8_t value) { r.B = value; }
+[[gnu::always_inline]] inline void set_c(cpu_state &r, uint8_t value) { r.C = value; }
+[[gnu::always_inline]] inline void set_d(cpu_state &r, uint8_t value) { r.D = value; }
+[[gnu::always_inline]] inline void set_e(cpu_state &r, uint8_t value) { r.E = value; }
 [[gnu::always_inline]] inline void set_h(cpu_state &r, uint8_t value) { r.H = value; }
 [[gnu::always_inline]] inline void set_l(cpu_state &r, uint8_t value) { r.L = value; }
 [[gnu::always_inline]] inline void set_bc(cpu_state &r, uint16_t value) { r.BC = value; }
 [[gnu::always_inline]] inline void set_de(cpu_state &r, uint16_t value) { r.DE = value; }
 [[gnu::always_inline]] inline void set_psw(cpu_state &r, uint16_t value) { r.PSW = value; }
 
+[[gnu::always_inline]] inline uint8_t reg_b(const run_registers &r) { return uint8_t(r.B); }
+[[gnu::always_inline]] inline uint8_t reg_c(const run_registers &r) { return uint8_t(r.C); }
+[[gnu::always_inline]] inline uint8_t reg_d(const run_registers &r) { return uint8_t(r.D); }
+[[gnu::always_inline]] inline uint8_t reg_e(const run_registers &r) { return uint8_t(r.E); }
 [[gnu::always_inline]] inline uint8_t reg_h(const run_registers &r) { return uint8_t(r.HL >> 8); }
 [[gnu::always_inline]] inline uint8_t reg_l(const run_registers &r) { return uint8_t(r.HL); }
 [[gnu::always_inline]] inline uint16_t pair_bc(const run_registers &r) { return uint16_t(r.B << 8 | r.C); }
 [[gnu::always_inline]] inline uint16_t pair_de(const run_registers &r) { return uint16_t(r.D << 8 | r.E); }
 [[gnu::always_inline]] inline uint16_t pair_psw(const run_registers &r) { return uint16_t(r.A << 8 | r.F); }
+[[gnu::always_inline]] inline void set_b(run_registers &r, uint8_t value) { r.B = value; }
+[[gnu::always_inline]] inline void set_c(run_registers &r, uint8_t value) { r.C = value; }
+[[gnu::always_inline]] inline void set_d(run_registers &r, uint8_t value) { r.D = value; }
+[[gnu::always_inline]] inline void set_e(run_registers &r, uint8_t value) { r.E = value; }
 [[gnu::always_inline]] inline void set_h(run_registers &r, uint8_t value) { r.HL = uint16_t((r.HL & 0x00FF) | value << 8); }
 [[gnu::always_inline]] inline void set_l(run_registers &r, uint8_t value) { r.HL = uint16_t((r.HL & 0xFF00) | value); }
 [[gnu::always_inline]] inline void set_bc(run_registers &r, uint16_t value) { r.B = uint8_t(value >> 8), r.C = uint8_t(value); }
@@ -238,7 +251,7 @@ template <class R> [[gnu::always_inline]] inline uint8_t add(R &r, uint8_t value
     unsigned sum = a + value + carry;
     uint8_t result = uint8_t(sum);
     r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[result] |
-                  add_half_carry_table[half_index(a, value, result)] << AC_SHIFT | (sum >> 8));
+                  half_carry(a, value, result) | (sum >> 8));
     return result;
 }
 
@@ -248,7 +261,7 @@ template <class R> [[gnu::always_inline]] inline uint8_t subtract(R &r, uint8_t 
     unsigned difference = a - value - borrow;
     uint8_t result = uint8_t(difference);
     r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[result] |
-                  sub_half_carry_table[half_index(a, value, result)] << AC_SHIFT | FLAG_N |
+                  half_carry(a, value, result) | FLAG_N |
                   ((difference >> 8) & FLAG_CY));
     return result;
 }
@@ -272,14 +285,14 @@ template <class R> [[gnu::always_inline]] inline void or_a(R &r, uint8_t value) 
 template <class R> [[gnu::always_inline]] inline uint8_t increment(R &r, uint8_t value) {
     uint8_t result = uint8_t(value + 1);
     r.F = uint8_t((r.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
-                  add_half_carry_table[half_index(value, 1, result)] << AC_SHIFT);
+                  half_carry(value, 1, result));
     return result;
 }
 
 template <class R> [[gnu::always_inline]] inline uint8_t decrement(R &r, uint8_t value) {
     uint8_t result = uint8_t(value - 1);
     r.F = uint8_t((r.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
-                  sub_half_carry_table[half_index(value, 1, result)] << AC_SHIFT | FLAG_N);
+                  half_carry(value, 1, result) | FLAG_N);
     return result;
 }
 
@@ -304,7 +317,7 @@ template <class R> [[gnu::always_inline]] inline void decimal_adjust(R &r) {
     uint8_t result = uint8_t(a + correction);
     r.A = result;
     r.F = uint8_t((r.F & (FLAG_UNUSED | FLAG_N)) | sign_zero_parity_table[result] |
-                  add_half_carry_table[half_index(a, correction, result)] << AC_SHIFT | carry);
+                  half_carry(a, correction, result) | carry);
 }
 
 template <class R> [[gnu::always_inline]] inline void set_carry(R &r, unsigned bit) {

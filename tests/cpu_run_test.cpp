@@ -163,6 +163,12 @@ program busy_program() {
     p.op_word(0x31, 0x7000);             // LXI SP,7000h
     p.op({0x16, 0x40});                  // MVI D,40h
     const uint16_t outer = p.here();
+    p.op({0xD5});                        // PUSH D
+    p.op_word(0x11, 0x57FF);             // LXI D,57FFh (F with bits 3 and 5 set)
+    p.op({0xD5, 0xF1, 0xC6, 0x01});      // PUSH D; POP PSW; ADI 1
+    p.op({0xF5, 0xD1, 0x7B});            // PUSH PSW; POP D; MOV A,E
+    p.op_word(0x32, 0x3000);             // STA 3000h
+    p.op({0xD1});                        // POP D
     p.op_word(0x21, 0x2000);             // LXI H,2000h
     p.op({0x0E, 0x00});                  // MVI C,0 (256 rounds)
     const uint16_t inner = p.here();
