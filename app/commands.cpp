@@ -84,7 +84,7 @@ const console_command console_commands[] = {
     {"tape", command_tape, cp866("управление эмуляцией ленты"), "tape [ manual | auto | on | off] "},
     {"zoom", command_zoom, cp866("увеличение окна"), cp866("zoom [ 1 | 2 | 3 | 4 ]")},
     {"screenshot", command_screenshot, cp866("снимок экрана в PNG"),
-     cp866("screenshot [ имя.png ]: снимок экрана РК в текущий каталог")},
+     cp866("screenshot [ window ] [ имя.png ]: снимок экрана РК (window: окна с консолью)")},
     {"copy", command_copy, cp866("текст экрана в файл"), cp866("copy [ имя.txt ]: текст экрана РК в UTF-8 в текущий каталог")},
     {"?", command_help, cp866("список команд"), cp866("? [ команда ]")},
     {nullptr, nullptr, nullptr, nullptr},

@@ -32,6 +32,13 @@ void command_zoom(const console_args &args) {
         console_print("zoom %d\n", window_zoom);
 }
 
-void command_screenshot(const console_args &args) { screenshot_save(first_or_empty(args), std::time(nullptr)); }
+// "screenshot window [ name ]": the window with the console, for showing the emulator itself.
+void command_screenshot(const console_args &args) {
+    if (!args.empty() && args[0] == "window") {
+        window_screenshot_save(args.size() > 1 ? args[1] : std::string(), std::time(nullptr));
+        return;
+    }
+    screenshot_save(first_or_empty(args), std::time(nullptr));
+}
 
 void command_copy(const console_args &args) { screen_text_save(first_or_empty(args), std::time(nullptr)); }

@@ -19,6 +19,7 @@ constexpr size_t FILE_NAME_SIZE = 96;
 using file_writer = int (*)(const char *path);
 
 int write_picture(const char *path) { return picture_write_png(path, picture_of_current_screen()); }
+int write_window(const char *path) { return picture_write_png(path, picture_of_window()); }
 int write_text(const char *path) { return new_file_write(path, screen_text(screen_current_view())); }
 
 bool ends_with(const std::string &name, const char *extension) {
@@ -88,6 +89,10 @@ const char *user_file_name_problem(const std::string &name) {
 
 std::string screenshot_save(const std::string &name, time_t now) {
     return save("screenshot", ".png", name, now, write_picture, cp866("Снимок экрана: %s\n"));
+}
+
+std::string window_screenshot_save(const std::string &name, time_t now) {
+    return save("screenshot", ".png", name, now, write_window, cp866("Снимок окна: %s\n"));
 }
 
 std::string screen_text_save(const std::string &name, time_t now) {

@@ -24,5 +24,8 @@ const char *user_file_name_problem(const std::string &name);
 // file's name, or empty when none was written.
 std::string screenshot_save(const std::string &name, time_t now);
 
+// The window's last frame at 1x, the console included, named like screenshot_save.
+std::string window_screenshot_save(const std::string &name, time_t now);
+
 // The screen's text as UTF-8, named like screenshot_save.
 std::string screen_text_save(const std::string &name, time_t now);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include "display/fonts.h"
 #include "display/screen.h"
+#include "display/video.h"
 
 namespace {
 
@@ -69,3 +70,21 @@ picture picture_of_screen(const screen_view &view, const glyph_rows &glyphs) {
 }
 
 picture picture_of_current_screen() { return picture_of_screen(screen_current_view(), glyph_rows_of(screen_font)); }
+
+picture picture_of_window() {
+    picture image{PICTURE_WIDTH, PICTURE_HEIGHT,
+                  std::vector<uint8_t>(size_t(PICTURE_WIDTH) * PICTURE_HEIGHT * PICTURE_BYTES_PER_PIXEL, 0)};
+    SDL_Surface *frame = display_surface;
+    if (frame == nullptr || (SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) < 0)) return image;
+    const int bpp = frame->format->BytesPerPixel;
+    for (int y = 0; y < std::min(frame->h, PICTURE_HEIGHT); ++y)
+        for (int x = 0; x < std::min(frame->w, PICTURE_WIDTH); ++x) {
+            const uint8_t *p = static_cast<const uint8_t *>(frame->pixels) + y * frame->pitch + x * bpp;
+            uint32_t value = 0;
+            for (int i = 0; i < bpp; ++i) value |= uint32_t(p[i]) << (8 * i);
+            uint8_t *out = &image.rgb[(size_t(y) * PICTURE_WIDTH + x) * PICTURE_BYTES_PER_PIXEL];
+            SDL_GetRGB(value, frame->format, &out[0], &out[1], &out[2]);
+        }
+    if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
+    return image;
+}

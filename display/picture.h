@@ -31,3 +31,7 @@ picture picture_of_screen(const screen_view &view, const glyph_rows &glyphs);
 
 // The screen as the window shows it now, from screen_font.
 picture picture_of_current_screen();
+
+// The window's last frame at 1x as it was composed, console and indicator
+// included (a picture of the emulator rather than of the machine).
+picture picture_of_window();

@@ -125,3 +125,18 @@ TEST_F(PictureTest, AFailedWriteLeavesNoFile) {
     EXPECT_EQ(result, EFBIG);
     EXPECT_FALSE(exists(name));
 }
+
+// The window's own picture is the frame as composed, whatever drew it.
+TEST_F(PictureTest, TheWindowPictureIsTheComposedFrame) {
+    for (int i = 0; i < 78 * 30; ++i) ram[0x76D0 + i] = uint8_t(i);
+    screen_draw_cells();
+    mark_cell(3, 4);  // something the machine's screen does not hold
+    ASSERT_EQ(picture_write_png(name, picture_of_window()), 0);
+    const decoded png = decode_png(name);
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(differences_from_window(png), "");
+    const picture screen = picture_of_current_screen();
+    const size_t marked = (size_t(42 + 40) * 512 + 22 + 18) * 3;
+    EXPECT_EQ(png.rgb[marked], 255);
+    EXPECT_NE(screen.rgb[marked], 255) << "the screen picture is made from memory";
+}
