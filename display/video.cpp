@@ -61,7 +61,7 @@ void set_video_mode(bool full) {
     const bool desktop_known = desktop_width > 0 && desktop_height > 0;
     const int width = full ? (desktop_known ? desktop_width : WINDOW_WIDTH) : WINDOW_WIDTH * window_zoom;
     const int height = full ? (desktop_known ? desktop_height : WINDOW_HEIGHT) : WINDOW_HEIGHT * window_zoom;
-    window_surface = SDL_SetVideoMode(width, height, WINDOW_DEPTH, WINDOW_FLAGS | (full ? SDL_FULLSCREEN : 0));
+    window_surface = SDL_SetVideoMode(width, height, WINDOW_DEPTH, WINDOW_FLAGS | WINDOW_ANY_FORMAT | (full ? SDL_FULLSCREEN : 0));
     if (window_surface == nullptr) {
         std::fprintf(stderr, "Unable to set video mode %dx%d, SDL error: %s\n", width, height, SDL_GetError());
         std::exit(1);

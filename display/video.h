@@ -3,7 +3,7 @@
 // shows it at a whole zoom (each pixel a block of zoom x zoom), which starts as
 // the largest that leaves a quarter of the desktop free. Full screen takes the
 // display's own size and the largest zoom it holds, the picture centred on
-// black. Requested at 24 bits per pixel, with the mouse pointer hidden. Which of
+// black. Requested at 24 bits per pixel (any depth the display has is taken), with the mouse pointer hidden. Which of
 // the requested hardware features the driver grants is its business: everything
 // draws at 1x into display_surface, which keeps its contents from one frame to
 // the next (display/present.h gets it onto the screen).
@@ -14,6 +14,10 @@ constexpr int WINDOW_WIDTH = 512;   // the picture at 1x
 constexpr int WINDOW_HEIGHT = 384;
 constexpr int WINDOW_DEPTH = 24;
 constexpr Uint32 WINDOW_FLAGS = SDL_HWSURFACE | SDL_HWACCEL | SDL_HWPALETTE | SDL_DOUBLEBUF;  // 60000101h
+// 24 bits are asked for, but a display of another depth is taken as it is: SDL would
+// otherwise convert every presented pixel from a 24-bit shadow, which at zoom 3
+// made a frame with the console shown take 11-19 ms in X instead of 2-4.
+constexpr Uint32 WINDOW_ANY_FORMAT = SDL_ANYFORMAT;
 
 extern SDL_Surface *display_surface;  // 512 x 384, everything draws here
 extern SDL_Surface *window_surface;   // from the last SDL_SetVideoMode; display_surface at zoom 1 in a window

@@ -106,11 +106,11 @@ pixel() {
     import -window "$window" -crop "1x1+$1+$2" +repage -depth 8 txt:- |
         sed -n '2s/.*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1,\2,\3/p' | cut -d. -f1 | tr -d ' '
 }
-expect_pixel() {  # x y expected what
+expect_pixel() {  # x y expected(a pattern) what
     local got
     for _ in $(seq 30); do
         got=$(pixel "$1" "$2")
-        [ "$got" = "$3" ] && return 0
+        [[ "$got" =~ ^$3$ ]] && return 0
         sleep 0.1
     done
     fail "$4: pixel $1,$2 is $got, not $3"
@@ -129,7 +129,8 @@ expect_pixel 24 44 "168,168,168" "first cell after the machine saw 'a'"
 # The console: backquote shows it (half-opaque green text over the screen), a
 # command run with Return makes it opaque; backquote hides it again.
 retry xdotool key grave
-expect_pixel 2 2 "0,128,0" "prompt cell of the console at alpha 128"
+# SDL rounds the blend up at 24 bits per pixel and down at 32, whichever the display has.
+expect_pixel 2 2 "0,12[78],0" "prompt cell of the console at alpha 128"
 retry xdotool type --delay 30 "alpha 255"
 retry xdotool key Return
 expect_pixel 2 2 "0,255,0" "prompt cell after 'alpha 255'"
