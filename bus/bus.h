@@ -5,7 +5,7 @@
 // Plain memory everywhere, with these device addresses (writes decoded through
 // address AND EFFFh unless marked exact):
 //   8001h read   keyboard return lines of the scan lines selected by ram[8000h]
-//   8002h read   keyboard port C (modifier lines in bits 5-7)
+//   8002h read   keyboard port C (modifier lines in bits 5-7), tape input in bit 4
 //   8002h write  exact: bit 0 drives the tape line; the byte is also stored
 //   8003h write  keyboard control: bit 0 sets the РУС/ЛАТ indicator; not stored
 //   C000h/C001h  display controller parameter/command writes (C001h reads FFh)
@@ -19,6 +19,7 @@
 constexpr uint16_t KEYBOARD_SCAN = 0x8000;     // scan-select byte, plain memory
 constexpr uint16_t KEYBOARD_RETURN = 0x8001;   // return lines of the selected scan lines
 constexpr uint16_t KEYBOARD_PORT_C = 0x8002;   // modifier lines; writes drive the tape line
+constexpr uint8_t TAPE_INPUT_LINE = 0x10;      // 8002h bit 4: the level of the tape being played
 constexpr uint16_t KEYBOARD_CONTROL = 0x8003;  // bit 0 of a write: РУС/ЛАТ indicator
 constexpr uint16_t CRT_PARAMETER = 0xC000;     // display controller parameter register
 constexpr uint16_t CRT_COMMAND = 0xC001;       // display controller command (write) and status (read)

@@ -5,6 +5,7 @@
 #include "machine/keyboard.h"
 #include "machine/video_ports.h"
 #include "tape/tape.h"
+#include "tape/tape_player.h"
 
 bus_devices_state bus_devices;
 
@@ -29,7 +30,8 @@ uint8_t read_timer() {
 uint8_t bus_read_device(uint16_t address) {
     switch (address) {
     case KEYBOARD_RETURN: return keyboard_read_return_lines(ram[KEYBOARD_SCAN]);
-    case KEYBOARD_PORT_C: return keyboard_matrix.port_c;
+    case KEYBOARD_PORT_C:
+        return uint8_t((keyboard_matrix.port_c & ~TAPE_INPUT_LINE) | tape_player_level(cpu.cycles) * TAPE_INPUT_LINE);
     case CRT_COMMAND: return CRT_STATUS_VALUE;
     case TIMER_ADDRESS: return read_timer();
     default: return ram[address];
