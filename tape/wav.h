@@ -6,11 +6,11 @@
 // In: PCM of 8 or 16 bits, mono or stereo (the first channel is heard), 8,000 to
 // 192,000 Hz, as real cassettes give it: the level is decided with hysteresis around
 // a running mean, so a DC offset and noise below the hysteresis do no harm, and the
-// edges are placed where the signal crosses that mean between two samples. A tape
-// that ran fast or slow is brought to the monitor's speed from its leader (the 00h
-// bytes before each block), block by block, since the monitor's reader keeps to its
-// own speed. Not read: compressed formats, floating point, 24 or 32 bits, more than
-// two channels, polarity inverted by the recorder.
+// edges are placed where the signal crosses that mean between two samples. The
+// timing is the recording's own: a tape that ran fast or slow plays so, and the
+// monitor's reader follows it, timing the leader of each block. How fast the first
+// leader ran is told. Not read: compressed formats, floating point, 24 or 32 bits,
+// more than two channels, polarity inverted by the recorder.
 #include <cstdint>
 #include <string>
 #include "tape/tape_signal.h"
@@ -37,11 +37,11 @@ enum class wav_error {
 
 struct wav_recording {
     wav_error error = wav_error::none;
-    tape_signal signal;  // the line's levels in machine cycles, at the monitor's speed
+    tape_signal signal;  // the line's levels in machine cycles, one sample at a time
     int rate = 0;        // samples per second, from the header
     int channels = 0;
     int bits = 0;
-    double speed = 1;    // how fast the first leader ran against the monitor's speed (1.25: 25 % fast)
+    double speed = 1;    // how fast the first leader ran against the monitor's writing (1.25: 25 % fast)
 };
 
 // The bytes of a WAV file holding the signal.

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "cpu/cpu.h"
-#include "machine/bus.h"
+#include "bus/bus.h"
 #include "machine/keyboard.h"
 #include "tape/tape.h"
 #include "tape/tape_player.h"
@@ -12,11 +12,10 @@ namespace {
 class TapePlayer : public testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetModState(KMOD_NONE);
         keyboard_reset();
         tape_player_stop();
-        tape_auto = false;
-        tape_recording = false;
+        tape.auto_mode = false;
+        tape.recording = false;
     }
     void TearDown() override {
         tape_player_stop();
@@ -92,7 +91,7 @@ TEST_F(TapePlayer, Bit4Of8002hIsTheTapeTheRestThePortAsBefore) {
     tape_player_start(pulse(), 0);
     cpu.cycles = 200;
     EXPECT_EQ(bus_read_byte(KEYBOARD_PORT_C), 0xEF);
-    keyboard_event(true, SDLK_F6);  // УС, bit 6
+    keyboard_press({0, 0, LINE_CONTROL});  // УС, bit 6
     EXPECT_EQ(bus_read_byte(KEYBOARD_PORT_C), 0xAF);
     cpu.cycles = 400;
     EXPECT_EQ(bus_read_byte(KEYBOARD_PORT_C), 0xBF);

@@ -45,7 +45,7 @@ protected:
         std::copy(block.begin(), block.end(), &ram[BLOCK_START]);
         rows printed = command("O " + hex4(BLOCK_START) + "," + hex4(BLOCK_END));
         checksum_row = printed.empty() ? "" : printed.back();
-        capture = new bytes(tape_buffer);
+        capture = new bytes(tape.buffer);
     }
     static void TearDownTestSuite() {
         delete capture;
@@ -131,33 +131,46 @@ TEST_F(TapeRoundTrip, AProgramFileComesBackThroughI) {
     expect_block_read(read_back(tape_encode_bytes(file.bytes)));
 }
 
+TEST_F(TapeRoundTrip, ACaptureWithAByteChangedShowsBothChecksums) {
+    bytes changed = *capture;
+    const size_t first_data = TAPE_LEADER_BYTES + 1 + 4;
+    changed[first_data + 10] ^= 0x01;
+    rows printed = read_back(tape_encode_bytes(changed));
+    bytes block = block_contents();
+    block[10] ^= 0x01;
+    const std::string sum_read = checksum_row, sum_of_bytes = hex4(tape_checksum(block.data(), block.size()));
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed[0], hex4(BLOCK_START) + " " + hex4(BLOCK_END) + " " + sum_read + " " + sum_of_bytes + "?");
+    EXPECT_EQ(bytes(&ram[BLOCK_START], &ram[BLOCK_END + 1]), block) << "loaded all the same";
+}
+
 TEST_F(TapeRoundTrip, WavRecordingsComeBackThroughI) {
     const std::string wav = tape_wav_encode(tape_encode_bytes(*capture));
     auto at_rate = [&](uint32_t rate) {
         std::string file = wav;
-        tape_test::put_le(file, 0, 0);
-        for (int i = 0; i < 4; i++) file[size_t(24 + i)] = char(rate >> (8 * i));
-        for (int i = 0; i < 4; i++) file[size_t(28 + i)] = char(rate >> (8 * i));
+        for (size_t at : {24, 28})  // the sample rate and the bytes per second of 8-bit mono
+            for (int i = 0; i < 4; i++) file[at + size_t(i)] = char(rate >> (8 * i));
         return file;
     };
     struct {
         const char *what;
         std::string file;
+        double speed;
     } cases[] = {
-        {"as written", wav},
-        {"25 % fast", at_rate(WAV_OUT_RATE * 5 / 4)},
-        {"a sixth slow", at_rate(WAV_OUT_RATE * 5 / 6)},
+        {"as written", wav, 1},
+        {"its sample rate 25 % up", at_rate(WAV_OUT_RATE * 5 / 4), 1.25},
+        {"its sample rate a sixth down", at_rate(WAV_OUT_RATE * 5 / 6), 5.0 / 6},
         {"a worn cassette at 8 kHz, 16-bit stereo",
-         tape_test::recorded_wav(tape_encode_bytes(*capture),
-                                 {8000, 16, 2, 0.3, 0.15, 0.04, 1.1})},
+         tape_test::recorded_wav(tape_encode_bytes(*capture), {8000, 16, 2, 0.3, 0.15, 0.04, 1.1}), 1.1},
         {"a slow deck at 22 kHz, 8-bit",
-         tape_test::recorded_wav(tape_encode_bytes(*capture), {22050, 8, 1, 0.5, -0.2, 0.1, 0.8})},
+         tape_test::recorded_wav(tape_encode_bytes(*capture), {22050, 8, 1, 0.5, -0.2, 0.1, 0.8}), 0.8},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         wav_recording recording = tape_wav_decode(c.file);
         ASSERT_EQ(recording.error, wav_error::none);
+        EXPECT_NEAR(recording.speed, c.speed, 0.01);
         expect_block_read(read_back(recording.signal));
         TearDown();
     }

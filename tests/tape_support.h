@@ -28,12 +28,12 @@ inline std::vector<uint8_t> decode_at_nominal_speed(const tape_signal &signal) {
 
 // The bytes after the first sync byte, read the way the machine's readers do: the
 // level after each middle transition is a bit, and the next middle transition is
-// the first one more than one and a half half-bits on, so that timing errors never
-// add up from bit to bit.
-inline std::vector<uint8_t> read_after_sync(const tape_signal &signal) {
+// the first one more than one and a half half-bits on (of a tape running at speed),
+// so that timing errors never add up from bit to bit.
+inline std::vector<uint8_t> read_after_sync(const tape_signal &signal, double speed = 1) {
     std::vector<uint8_t> bytes;
     const std::vector<int64_t> &edges = signal.edges;
-    const int64_t skip = TAPE_HALF_BIT_CYCLES * 3 / 2;
+    const int64_t skip = int64_t(TAPE_HALF_BIT_CYCLES * 1.5 / speed);
     unsigned shifter = 0;
     int bits = 0;
     bool synced = false;

@@ -84,29 +84,12 @@ TEST(TapeWav, RecordingsOfAnyFormAndSpeedGiveTheBytes) {
                                             << " channels, speed " << speed);
             wav_recording recording = tape_wav_decode(tape_test::recorded_wav(signal, form));
             ASSERT_EQ(recording.error, wav_error::none);
-            EXPECT_NEAR(recording.speed, speed, 0.02 * speed);
-            EXPECT_EQ(tape_test::read_after_sync(recording.signal), after_sync(tape));
-            EXPECT_NEAR(double(recording.signal.length), double(signal.length), 0.02 * double(signal.length))
-                << "brought to the monitor's speed";
+            EXPECT_NEAR(recording.speed, speed, 0.01 * speed);
+            EXPECT_EQ(tape_test::read_after_sync(recording.signal, recording.speed), after_sync(tape));
+            EXPECT_NEAR(double(recording.signal.length), double(signal.length) / speed, 0.001 * double(signal.length))
+                << "the recording's own timing";
         }
     }
-}
-
-TEST(TapeWav, EachBlockIsBroughtToSpeedByItsOwnLeader) {
-    const bytes first = block(100, 11), second = block(100, 13);
-    tape_test::recording_form slow{22050, 16, 1, 0.4, 0, 0.02, 0.8}, fast = slow;
-    fast.speed = 1.2;
-    const std::string a = tape_test::recorded_wav(tape_encode_bytes(first), slow);
-    const std::string b = tape_test::recorded_wav(tape_encode_bytes(second), fast, 2);
-    const std::string data = a.substr(44) + b.substr(44);
-    wav_recording recording = tape_wav_decode(wav_header(22050, 16, 1, uint32_t(data.size())) + data);
-    ASSERT_EQ(recording.error, wav_error::none);
-    EXPECT_NEAR(recording.speed, 0.8, 0.02);
-    bytes read = tape_test::read_after_sync(recording.signal);
-    bytes one = after_sync(first), two = after_sync(second);
-    ASSERT_GE(read.size(), one.size() + two.size());
-    EXPECT_EQ(bytes(read.begin(), read.begin() + long(one.size())), one);
-    EXPECT_EQ(bytes(read.end() - long(two.size()), read.end()), two);
 }
 
 TEST(TapeWav, HissMakesNoEdges) {
