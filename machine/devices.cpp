@@ -30,8 +30,9 @@ uint8_t read_timer() {
 uint8_t bus_read_device(uint16_t address) {
     switch (address) {
     case KEYBOARD_RETURN: return keyboard_read_return_lines(ram[KEYBOARD_SCAN]);
+    // Bit 4 of port C is always 1 in the keyboard, so the tape's level decides it.
     case KEYBOARD_PORT_C:
-        return uint8_t((keyboard_matrix.port_c & ~TAPE_INPUT_LINE) | tape_player_level(cpu.cycles) * TAPE_INPUT_LINE);
+        return uint8_t(keyboard_matrix.port_c & (tape_player_level(cpu.cycles) ? 0xFF : ~TAPE_INPUT_LINE));
     case CRT_COMMAND: return CRT_STATUS_VALUE;
     case TIMER_ADDRESS: return read_timer();
     default: return ram[address];
