@@ -12,9 +12,35 @@ void set_lines(uint8_t &lines, uint8_t bits, bool down) {
     else lines |= bits;
 }
 
+int return_line(uint8_t return_bit) {
+    int line = 0;
+    while (return_bit > 1) {
+        return_bit >>= 1;
+        ++line;
+    }
+    return line;
+}
+
+// Port C from every holder of a line, so that one key letting go leaves the line
+// down while another (F5 held over several keys) still holds it.
+void update_port_c() {
+    uint8_t down = keyboard_matrix.lone_lines;
+    for (int k = 0; k < MATRIX_KEYS; k++)
+        if (!(keyboard_matrix.scan_lines[k / RETURN_LINES] & (1 << (k % RETURN_LINES))))
+            down |= keyboard_matrix.held_lines[k];
+    keyboard_matrix.port_c = uint8_t(ALL_UP & ~down);
+}
+
 void set_key(machine_key key, bool down) {
-    set_lines(keyboard_matrix.port_c, key.lines, down);
-    set_lines(keyboard_matrix.scan_lines[key.scan % SCAN_LINES], key.return_bit, down);
+    if (key.return_bit == 0) {
+        // 1 = held here, unlike the matrix's own 0 = down.
+        set_lines(keyboard_matrix.lone_lines, key.lines, !down);
+    } else {
+        const int scan = key.scan % SCAN_LINES;
+        set_lines(keyboard_matrix.scan_lines[scan], key.return_bit, down);
+        keyboard_matrix.held_lines[scan * RETURN_LINES + return_line(key.return_bit)] = down ? key.lines : 0;
+    }
+    update_port_c();
 }
 
 }  // namespace
@@ -26,6 +52,8 @@ void keyboard_release(machine_key key) { set_key(key, false); }
 void keyboard_reset() {
     for (uint8_t &line : keyboard_matrix.scan_lines) line = ALL_UP;
     keyboard_matrix.port_c = ALL_UP;
+    for (uint8_t &lines : keyboard_matrix.held_lines) lines = 0;
+    keyboard_matrix.lone_lines = 0;
 }
 
 uint8_t keyboard_read_return_lines(uint8_t select) {

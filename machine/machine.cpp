@@ -1,7 +1,9 @@
 // Start-up and the run of one slice of machine time.
 #include "machine/machine.h"
 #include "cpu/cpu_core.h"
+#include <algorithm>
 #include "machine/devices.h"
+#include "machine/key_queue.h"
 #include "machine/keyboard.h"
 #include "machine/monitor.h"
 #include "tape/tape.h"
@@ -9,6 +11,7 @@
 void machine_start_up(int mode) {
     bus_reset();
     keyboard_reset();
+    key_queue_clear();
     cpu_init();
     load_monitor(mode);
 }
@@ -16,7 +19,14 @@ void machine_start_up(int mode) {
 int64_t machine_run(int64_t cycles) {
     if (reset_requested) machine_reset();
     const int64_t start = cpu.cycles;
-    while (cpu.cycles - start < cycles) cpu_step();
+    const int64_t end = start + cycles;
+    while (cpu.cycles < end) {
+        key_queue_run(cpu.cycles);
+        // On to the next key change at most, so that it lands on time in any budget.
+        const int64_t until = std::min(end, key_queue.due);
+        do cpu_step();
+        while (cpu.cycles < until);
+    }
     if (tape.auto_mode) tape_poll(cpu.cycles);
     return cpu.cycles - start;
 }

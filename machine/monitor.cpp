@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include "bus/bus.h"
 #include "cpu/cpu.h"
+#include "machine/key_queue.h"
 #include "machine/keyboard.h"
 #include "machine/video_ports.h"
 #include "storage/files.h"
@@ -72,4 +73,5 @@ void machine_reset() {
     cpu.PC = ROM_START;
     if (tape.recording) tape_stop_recording();
     keyboard_reset();
+    key_queue_clear();
 }

@@ -21,6 +21,7 @@ void load_monitor(int mode);
 void install_monitor_image(const std::string &image, uint16_t screen_memory, int mode);
 
 // The machine reset a run performs when one was requested: cpu_reset, PC F800h, a tape
-// capture in progress written out, every key up; clears reset_requested. Memory,
-// the other registers, the machine time and the devices keep their state.
+// capture in progress written out, every key up and the key queue emptied; clears
+// reset_requested. Memory, the other registers, the machine time and the devices
+// keep their state.
 void machine_reset();

@@ -1,0 +1,71 @@
+#pragma once
+// Keys on their way into the keyboard matrix, played by machine time. A press and
+// its release that reach us together (a quick tap, a loaded host, a burst of
+// typing, a text typed for the user) must each last long enough on the matrix for
+// the machine's own keyboard routine to see them, so every change waits until the
+// last one has stood for KEY_HOLD_CYCLES: a key is down at least that long, and up
+// at least that long before the next one goes down. Nothing queued is dropped;
+// only a press of a key that is already down (or on its way down) is, since that
+// is the host's key repeat and the machine repeats held keys itself.
+//
+// It knows no host and no clock: callers give it machine keys, and machine time
+// (clock cycles) when it is to play.
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <vector>
+#include "machine/keyboard.h"
+
+constexpr int64_t KEY_HOLD_CYCLES = 120000;  // 60 ms at 2 MHz
+constexpr int64_t KEY_QUEUE_IDLE = std::numeric_limits<int64_t>::max();  // due: nothing waits
+
+// Which alphabet a typed character needs; the shift line is added at play time
+// when the machine is in the other one (it flips only when РУС/ЛАТ is played).
+enum class key_alphabet : uint8_t { either, latin, cyrillic };
+
+struct key_queue_event {
+    machine_key key;
+    bool down;
+    key_alphabet alphabet;  // for a press of a letter position typed as a character
+};
+
+struct key_queue_state {
+    std::deque<key_queue_event> waiting;  // oldest first
+    std::vector<machine_key> down;        // keys down once everything waiting has played
+    int64_t last_change;                  // machine time the queue last changed the matrix
+    int64_t due;                          // when the next event plays; KEY_QUEUE_IDLE if none
+};
+
+extern key_queue_state key_queue;
+
+// Queues a press of key (dropped if that key is down or queued to go down), or its
+// release (dropped if it is up or queued to go up). Keys are told apart by position.
+void key_queue_press(machine_key key);
+void key_queue_release(machine_key key);
+
+// Queues a press and a release of the keys that type the machine character code
+// (00h-7Fh: what the monitor's F803h returns). False, and nothing queued, for codes
+// no key types.
+bool key_queue_type(uint8_t code);
+
+// Queues a release of every key that is down or on its way down, after what waits.
+void key_queue_release_all();
+
+// Forgets everything waiting and every key down (the matrix itself is reset by
+// keyboard_reset); the next event plays at once.
+void key_queue_clear();
+
+// Nothing waits to be played.
+bool key_queue_empty();
+
+// A key is down on the matrix or waits to be played: the machine is being typed at.
+bool key_queue_busy();
+
+// Plays the next event if its time has come. Machine time that went back (a counter
+// restarted) restarts the current hold from now.
+void key_queue_play(int64_t now);
+
+// Cheap enough for every instruction: plays when an event is due.
+inline void key_queue_run(int64_t now) {
+    if (now >= key_queue.due || now < key_queue.last_change) key_queue_play(now);
+}
