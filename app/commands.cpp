@@ -3,9 +3,11 @@
 #include "app/commands.h"
 #include "app/shell.h"
 #include <dirent.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include "console/console.h"
 #include "display/console_layer.h"
@@ -57,18 +59,43 @@ int step_back(int address, uint32_t steps) {
     return address;
 }
 
-std::vector<std::string> directory_names(const std::string &prefix) {
+// A name typed in the console names a file inside files_directory, never one
+// beside or above it.
+bool stays_inside(const std::string &name) {
+    return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+// The whole word as a decimal number, or false. Numbers too large for a long long
+// come back as its limits, so that they clamp like any other.
+bool parse_whole_number(const std::string &word, long long &value) {
+    char *end = nullptr;
+    value = std::strtoll(word.c_str(), &end, 10);
+    return end != word.c_str() && *end == '\0';
+}
+
+void print_usage(const char *name) { console_print("%s\n", find_command(name)->usage); }
+
+// The entries of files_directory as they are on disk, none beginning with '.'.
+std::vector<std::string> directory_entries() {
     std::vector<std::string> names;
     DIR *directory = opendir(files_directory.c_str());
     if (directory == nullptr) return names;
-    while (const dirent *entry = readdir(directory)) {
-        const std::string name = entry->d_name;
-        if (name[0] == '.') continue;
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        names.push_back(name);
-    }
+    while (const dirent *entry = readdir(directory))
+        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
     closedir(directory);
     return names;
+}
+
+// The name on disk of what the console shows as shown: its UTF-8 form when that
+// exists, else the first entry shown the same way (one that is not UTF-8, or holds
+// characters CP866 lacks), else the UTF-8 form, for the loader to report.
+std::string disk_name(const std::string &shown) {
+    const std::string utf8 = cp866_to_utf8(shown);
+    struct stat status;
+    if (stat((files_directory + "/" + utf8).c_str(), &status) == 0) return utf8;
+    for (const std::string &entry : directory_entries())
+        if (utf8_to_cp866(entry) == shown) return entry;
+    return utf8;
 }
 
 }  // namespace
@@ -79,15 +106,15 @@ const console_command console_commands[] = {
     {"reset", command_reset, cp866("выполнить RESET"), cp866("выполнить RESET эмулируемого процессора")},
     {"alpha", command_alpha, cp866("установить прозрачность консоли"), cp866("alpha [ прозрачность ]")},
     {"disasm", command_disasm, cp866("дизассемблер"), cp866("disasm [адрес [ [-]количество ] ] ")},
-    {"ls", command_ls, cp866("список файлов"), "ls [ mask ]"},
-    {"load", command_load, cp866("загрузить файл"), cp866("load [ имя файла ]")},
+    {"ls", command_ls, cp866("список файлов"), "ls [ mask ]", command_file_names},
+    {"load", command_load, cp866("загрузить файл"), cp866("load [ имя файла ]"), command_file_names},
     {"tape", command_tape, cp866("управление эмуляцией ленты"), "tape [ manual | auto | on | off] "},
     {"zoom", command_zoom, cp866("увеличение окна"), cp866("zoom [ 1 | 2 | 3 | 4 ]")},
     {"screenshot", command_screenshot, cp866("снимок экрана в PNG"),
      cp866("screenshot [ window ] [ имя.png ]: снимок экрана РК (window: окна с консолью)")},
     {"copy", command_copy, cp866("текст экрана в файл"), cp866("copy [ имя.txt ]: текст экрана РК в UTF-8 в текущий каталог")},
     {"?", command_help, cp866("список команд"), cp866("? [ команда ]")},
-    {nullptr, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 void command_memory(const console_args &args) {
@@ -108,8 +135,13 @@ void command_reset(const console_args &) { reset_requested = 1; }
 
 void command_alpha(const console_args &args) {
     if (!args.empty()) {
-        int alpha = console.alpha;
-        parse_decimal(args[0], alpha);
+        long long wanted;
+        if (!parse_whole_number(args[0], wanted)) {
+            print_usage("alpha");
+            return;
+        }
+        const int alpha = int(std::clamp<long long>(wanted, 0, SDL_ALPHA_OPAQUE));
+        if (alpha != wanted) console_print(cp866("%s вне 0-255, взято %d\n"), args[0].c_str(), alpha);
         console_set_alpha(alpha);
     }
     console_print("alpha %d\n", console.alpha);
@@ -134,31 +166,24 @@ void command_disasm(const console_args &args) {
     }
 }
 
-void command_ls(const console_args &args) {
-    const std::vector<std::string> names = directory_names(args.empty() ? std::string() : args[0]);
-    if (names.empty()) return;
-    size_t longest = 0;
-    for (const std::string &name : names) longest = std::max(longest, name.size());
-
-    const int field = int(longest) + 1;
-    // A name wider than the console still gets a row of its own.
-    const int per_row = std::max(console.columns / field, 1);
-    // A row filled to the last column has already wrapped by itself.
-    const bool row_wraps_itself = per_row * field == console.columns;
-    int in_row = 0;
-    for (const std::string &name : names) {
-        console_print("%s%s", name.c_str(), std::string(field - name.size(), ' ').c_str());
-        if (++in_row == per_row) {
-            in_row = 0;
-            if (!row_wraps_itself) console_print("\n");
-        }
+std::vector<std::string> command_file_names(const std::string &prefix) {
+    std::vector<std::string> names;
+    for (const std::string &entry : directory_entries()) {
+        const std::string name = utf8_to_cp866(entry);
+        if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
     }
-    if (in_row != 0) console_print("\n");
+    return names;
 }
+
+void command_ls(const console_args &args) { console_print_columns(command_file_names(args.empty() ? "" : args[0])); }
 
 void command_load(const console_args &args) {
     if (args.empty()) return;
-    load_program((files_directory + "/" + args[0]).c_str());
+    if (!stays_inside(args[0])) {
+        console_print(cp866("имя \"%s\" выходит за каталог файлов\n"), args[0].c_str());
+        return;
+    }
+    load_program((files_directory + "/" + disk_name(args[0])).c_str());
 }
 
 void command_tape(const console_args &args) {

@@ -1,6 +1,8 @@
 #pragma once
 // The handlers behind the console's command table. Each reads only the arguments
 // it needs, ignores the rest and answers bad input in the console; none fails.
+#include <string>
+#include <vector>
 #include "console/commands.h"
 
 constexpr int DISASM_DEFAULT_COUNT = 16;
@@ -10,9 +12,13 @@ void command_clear(const console_args &args);
 void command_reset(const console_args &args);
 void command_alpha(const console_args &args);   // [ 0..255, clamped ]
 void command_disasm(const console_args &args);  // [ address [ count ] ], both hex
-void command_ls(const console_args &args);      // [ prefix ]
-void command_load(const console_args &args);    // [ name in files_directory ]
+void command_ls(const console_args &args);      // [ prefix ], spaces and all
+void command_load(const console_args &args);    // [ name in files_directory, spaces and all ]
 void command_tape(const console_args &args);    // auto | manual | on | off, any number
 void command_zoom(const console_args &args);        // [ 1..4 ]: the window's zoom
 void command_screenshot(const console_args &args);  // [ name ]: the screen as a PNG
 void command_copy(const console_args &args);        // [ name ]: the screen as UTF-8 text
+
+// The names in files_directory (CP866, as the console shows them) that begin with
+// prefix, in the order the directory gives them; none beginning with '.'.
+std::vector<std::string> command_file_names(const std::string &prefix);

@@ -84,7 +84,7 @@ bool dispatch_key(const SDL_KeyboardEvent &key) {
         if (h->then == then_do::consume) return true;
     }
     if (!console.visible) host_key_event(pressed, key.keysym.sym);
-    else if (pressed) console_key_down(key.keysym.sym, key.keysym.unicode);
+    else if (pressed) console_key_down(key.keysym.sym, key.keysym.mod, key.keysym.unicode);
     return true;
 }
 

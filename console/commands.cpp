@@ -23,8 +23,12 @@ void console_execute(const std::string &line) {
 
     const size_t space = text.find(' ');
     const std::string word = text.substr(0, space);
+    const console_command *command = find_command(word);
     console_args args;
-    if (space != std::string::npos) {
+    if (space != std::string::npos && command && command->file_names) {
+        std::string rest = text.substr(space + 1);
+        args.push_back(trim_spaces(rest));
+    } else if (space != std::string::npos) {
         const std::string rest = text.substr(space + 1);
         for (size_t start = 0; start < rest.size();) {
             size_t end = rest.find(' ', start);
@@ -34,7 +38,7 @@ void console_execute(const std::string &line) {
         }
     }
 
-    if (const console_command *command = find_command(word)) {
+    if (command) {
         command->handler(args);
         return;
     }

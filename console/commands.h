@@ -1,6 +1,7 @@
 #pragma once
 // The console's command interpreter and its command table. A line is a command
-// word and arguments separated by spaces (20h only: a tab is part of a word).
+// word and arguments separated by spaces (20h only: a tab is part of a word), or,
+// for a command that takes a file name, the word and the rest of the line.
 // The interpreter checks neither the number nor the form of the arguments; that
 // is each handler's business.
 #include <string>
@@ -13,6 +14,9 @@ struct console_command {
     void (*handler)(const console_args &args);
     const char *help;   // CP866
     const char *usage;  // CP866, may be null
+    // Set for a command that takes a file name: the rest of the line is one argument,
+    // which Tab completes from the names this gives for what is typed.
+    std::vector<std::string> (*file_names)(const std::string &prefix) = nullptr;
 };
 
 constexpr int COMMAND_NAME_FIELD = 11;  // names are left-aligned in this many columns by `?`

@@ -26,7 +26,20 @@ void back_step() {
     }
 }
 
+std::vector<uint8_t> grid_row(int row) {
+    return std::vector<uint8_t>(&cell(0, row), &cell(0, row) + console.columns);
+}
+
+// A view that is back stays on the text it shows while more arrives below.
+void keep_row(std::vector<uint8_t> row) {
+    console.scrollback.push_back(std::move(row));
+    if (console.scrollback.size() > size_t(CONSOLE_SCROLLBACK_ROWS)) console.scrollback.pop_front();
+    if (console.view_back > 0) console_scroll_view(1);
+}
+
 void scroll_up() {
+    keep_row(grid_row(0));
+    ++console.scrolls;
     console.row = console.rows - 1;
     std::copy(console.buffer.begin() + console.columns, console.buffer.end(), console.buffer.begin());
     std::fill(console.buffer.end() - console.columns, console.buffer.end(), BLANK);
@@ -87,6 +100,8 @@ void console_print(const char *format, ...) {
 void console_print_report(const std::string &text) { console_print("%s", text.c_str()); }
 
 void console_clear() {
+    if (console.buffer.empty()) return;
+    for (int row = 0; row <= console.row; ++row) keep_row(grid_row(row));
     std::fill(console.buffer.begin(), console.buffer.end(), BLANK);
     console.row = 0;
     console.column = 0;
@@ -95,4 +110,36 @@ void console_clear() {
 void console_clear_to_end_of_line() {
     if (console.buffer.empty()) return;
     std::fill(&cell(console.column, console.row), &cell(0, console.row) + console.columns, BLANK);
+}
+
+void console_scroll_view(int rows) {
+    console.view_back = std::clamp(console.view_back + rows, 0, int(console.scrollback.size()));
+}
+
+uint8_t console_view_cell(int column, int row) {
+    const int back = console.view_back;
+    if (row >= back) return cell(column, row - back);
+    const std::vector<uint8_t> &kept = console.scrollback[console.scrollback.size() - back + row];
+    return size_t(column) < kept.size() ? kept[column] : BLANK;
+}
+
+void console_print_columns(const std::vector<std::string> &names) {
+    if (names.empty()) return;
+    size_t longest = 0;
+    for (const std::string &name : names) longest = std::max(longest, name.size());
+
+    const int field = int(longest) + 1;
+    // A name wider than the console still gets a row of its own.
+    const int per_row = std::max(console.columns / field, 1);
+    // A row filled to the last column has already wrapped by itself.
+    const bool row_wraps_itself = per_row * field == console.columns;
+    int in_row = 0;
+    for (const std::string &name : names) {
+        console_print("%s%s", name.c_str(), std::string(field - name.size(), ' ').c_str());
+        if (++in_row == per_row) {
+            in_row = 0;
+            if (!row_wraps_itself) console_print("\n");
+        }
+    }
+    if (in_row != 0) console_print("\n");
 }

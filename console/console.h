@@ -1,9 +1,12 @@
 #pragma once
 // The console's text: a grid of CP866 cells with a teletype cursor that wraps and
-// scrolls (no scroll-back). Every run-time report to the user goes through here.
-// There are no per-cell attributes; the grid keeps its text while the console is
-// hidden and across window-mode switches. Drawing it is display/console_layer.h.
+// scrolls, and the rows that scrolled off its top, which the view can be moved back
+// over. Every run-time report to the user goes through here. There are no per-cell
+// attributes; the grid keeps its text while the console is hidden and across
+// window-mode switches. Drawing it is display/console_layer.h.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@ constexpr int CONSOLE_GLYPH_HEIGHT = 16;
 constexpr int CONSOLE_PRINT_BUFFER = 10240;  // one console_print call, NUL included
 constexpr int CONSOLE_INITIAL_ALPHA = 128;
 constexpr int HISTORY_SIZE = 10;             // command lines kept for Up/Down
+constexpr int CONSOLE_SCROLLBACK_ROWS = 256;  // rows kept once they leave the top of the grid
 
 struct console_state {
     int columns, rows;                   // the grid, in cells
@@ -22,6 +26,14 @@ struct console_state {
     std::string line;                    // the command line typed so far
     std::string history[HISTORY_SIZE];   // the last lines run, a ring
     int history_index;                   // where the next line is stored and what Up/Down show
+    std::deque<std::vector<uint8_t>> scrollback = {};  // rows that left the grid's top, oldest first
+    int view_back = 0;                   // rows the view is moved back over them; 0 shows the grid
+    long scrolls = 0;                    // times the grid has scrolled up since start-up
+    size_t cursor = 0;                   // the line editor's cursor in line, 0 .. its length
+    int prompt_row = 0, prompt_column = 0;  // the line's prompt, when the grid had scrolled
+    long prompt_scrolls = 0;                // prompt_scrolls times
+    int drawn_row = 0, drawn_column = 0;  // the cursor as the editor left it; elsewhere, output
+    long drawn_scrolls = 0;               // came in between and the line starts again below it
 };
 
 extern console_state console;
@@ -41,8 +53,19 @@ void console_print(const char *format, ...) __attribute__((format(printf, 1, 2))
 // A report of the machine (text/report.h) as console text: the program's sink.
 void console_print_report(const std::string &text);
 
-// Blank grid, cursor home.
+// Blank grid, cursor home; the rows down to the cursor go to the scrollback first.
 void console_clear();
 
 // Blanks from the cursor to the end of its row; the cursor stays.
 void console_clear_to_end_of_line();
+
+// Moves the view back over the scrollback (rows > 0) or forward towards the grid,
+// as far as there is text.
+void console_scroll_view(int rows);
+
+// The cell the view shows at column, row (0 .. console.rows - 1): a scrollback row
+// while the view is back, else the grid.
+uint8_t console_view_cell(int column, int row);
+
+// Names in columns as wide as the longest plus one, as many to a row as fit.
+void console_print_columns(const std::vector<std::string> &names);

@@ -1,69 +1,225 @@
-// The line editor echoes into the console grid, so the console cursor is the input
-// position. History is a ring with one index shared by storing and recalling.
+// The line editor draws the whole line again from its prompt after every change,
+// so an insertion or an erasure inside a line that wraps over several rows needs
+// no bookkeeping of its own. The prompt's row is followed through the grid's
+// scrolling. History is a ring with one index shared by storing and recalling.
 #include "console/line_editor.h"
 #include <algorithm>
 #include "console/commands.h"
 #include "console/console.h"
+#include "text/cp866.h"
+
 
 namespace {
 
-constexpr int ERASE_BACK = 0x08;
+constexpr uint8_t PROMPT = '>';
 constexpr int LINE_FEED = 0x0A;
+constexpr uint16_t CONTROL_H = 0x08;  // Ctrl+H: erase back, as on a terminal
+constexpr uint16_t FIRST_PRINTABLE = 0x20;
+constexpr uint16_t DELETE_CHARACTER = 0x7F;
 
-void prompt_with_line() { console_print(">%s", console.line.c_str()); }
+int prompt_row_now() {
+    return console.prompt_row - int(console.scrolls - console.prompt_scrolls);
+}
+
+void remember_cursor() {
+    console.drawn_row = console.row;
+    console.drawn_column = console.column;
+    console.drawn_scrolls = console.scrolls;
+}
+
+// The console cursor to the line's cursor. The line is on the grid, which has
+// scrolled as far as its end needed, so every cell of it is inside.
+void place_cursor() {
+    const int cell = console.prompt_column + 1 + int(console.cursor);
+    console.row = prompt_row_now() + cell / console.columns;
+    console.column = cell % console.columns;
+    remember_cursor();
+}
+
+// The next line's prompt goes at the console cursor.
+void begin_line() {
+    console.prompt_row = console.row;
+    console.prompt_column = console.column;
+    console.prompt_scrolls = console.scrolls;
+}
+
+// Prompt, line and cursor again; old_length cells of an earlier, longer line are
+// blanked.
+void redraw(size_t old_length) {
+    console.row = prompt_row_now();
+    console.column = console.prompt_column;
+    console_put_char(PROMPT);
+    for (char c : console.line) console_put_char(uint8_t(c));
+    for (size_t i = console.line.size(); i < old_length; ++i) console_put_char(' ');
+    place_cursor();
+}
+
+void new_prompt() {
+    begin_line();
+    console.cursor = console.line.size();
+    redraw(0);
+}
+
+// Output that came in since the last key (a report from the machine) stands where
+// the line was; the line starts again on a row of its own below it.
+void follow_output() {
+    if (console.row == console.drawn_row && console.column == console.drawn_column &&
+        console.scrolls == console.drawn_scrolls)
+        return;
+    if (console.column != 0) console_put_char(LINE_FEED);
+    new_prompt();
+}
+
+void set_line(const std::string &line, size_t cursor) {
+    const size_t old_length = console.line.size();
+    console.line = line.substr(0, CONSOLE_LINE_MAX);
+    console.cursor = std::min(cursor, console.line.size());
+    redraw(old_length);
+}
 
 void run_line() {
+    console.cursor = console.line.size();
+    place_cursor();
     console_put_char(LINE_FEED);
-    console_execute(console.line);
-    console.history[console.history_index] = console.line;
+    const std::string line = console.line;
     console.line.clear();
-    console_print(">");
+    console_execute(line);
+    console.history[console.history_index] = line;
     console.history_index = (console.history_index + 1) % HISTORY_SIZE;
+    new_prompt();
 }
 
-void erase_last() {
-    if (console.line.empty()) return;  // the prompt stays
-    console_put_char(ERASE_BACK);
-    console.line.pop_back();
+void insert(uint8_t byte) {
+    if (console.line.size() >= CONSOLE_LINE_MAX) return;
+    std::string line = console.line;
+    line.insert(console.cursor, 1, char(byte));
+    set_line(line, console.cursor + 1);
 }
 
-// Only the cursor row is cleared: the tail of a longer line that wrapped stays.
+void erase_at(size_t at) {
+    if (at >= console.line.size()) return;  // the prompt stays
+    std::string line = console.line;
+    line.erase(at, 1);
+    set_line(line, at);
+}
+
+void erase_back() {
+    if (console.cursor > 0) erase_at(console.cursor - 1);
+}
+
+void move_to(size_t cursor) { set_line(console.line, cursor); }
+
 void recall(int step) {
     console.history_index = (console.history_index + step + HISTORY_SIZE) % HISTORY_SIZE;
-    console.line = console.history[console.history_index];
-    console.column = 0;
-    console_clear_to_end_of_line();
-    prompt_with_line();
+    set_line(console.history[console.history_index], std::string::npos);
 }
 
-size_t common_prefix_length(const std::vector<std::string> &names, size_t from) {
-    size_t p = from;
-    for (;; ++p) {
+size_t common_prefix_length(const std::vector<std::string> &names) {
+    size_t p = 0;
+    for (;; ++p)
         for (const std::string &name : names)
             if (name.size() <= p || name[p] != names[0][p]) return p;
-    }
 }
 
+// One candidate is filled in; several are filled up to their common beginning, or
+// listed when that adds nothing. The text after the cursor stays after it.
 void complete() {
-    const std::vector<std::string> candidates = console_complete(console.line);
+    const std::string head = console.line.substr(0, console.cursor);
+    const std::string tail = console.line.substr(console.cursor);
+    const console_completion completion = console_complete(head);
+    const std::vector<std::string> &candidates = completion.candidates;
     if (candidates.empty()) return;
-    if (candidates.size() == 1) {
-        console.line = candidates[0];
-        console_print("\r");
-        prompt_with_line();
+    const std::string typed = head.substr(completion.from);
+    const std::string filled = candidates.size() == 1 ? candidates[0]
+                                                      : candidates[0].substr(0, common_prefix_length(candidates));
+    if (candidates.size() == 1 || filled.size() > typed.size()) {
+        const std::string new_head = head.substr(0, completion.from) + filled;
+        set_line(new_head + tail, new_head.size());
         return;
     }
-    const size_t common = common_prefix_length(candidates, console.line.size());
-    if (common > console.line.size()) {
-        console.line = candidates[0].substr(0, common);
-        console_print("\r");
-        prompt_with_line();
-        return;
+    console.cursor = console.line.size();
+    place_cursor();
+    console_put_char(LINE_FEED);
+    if (completion.file_names) {
+        console_print_columns(candidates);
+    } else {
+        for (const std::string &name : candidates) console_print("%s ", name.c_str());
+        console_put_char(LINE_FEED);
     }
-    console_print("\n");
-    for (const std::string &name : candidates) console_print("%s ", name.c_str());
-    console_print("\n");
-    prompt_with_line();
+    console.cursor = head.size();
+    begin_line();
+    redraw(0);
+}
+
+int page() { return std::max(console.rows - 1, 1); }
+
+// Keys that edit or run the line; they bring the view back to the grid.
+struct edit_key {
+    SDLKey sym;
+    void (*action)();
+};
+const edit_key edit_keys[] = {
+    {SDLK_RETURN, run_line},
+    {SDLK_KP_ENTER, run_line},
+    {SDLK_BACKSPACE, erase_back},
+    {SDLK_DELETE, [] { erase_at(console.cursor); }},
+    {SDLK_LEFT, [] { move_to(console.cursor > 0 ? console.cursor - 1 : 0); }},
+    {SDLK_RIGHT, [] { move_to(console.cursor + 1); }},
+    {SDLK_HOME, [] { move_to(0); }},
+    {SDLK_END, [] { move_to(console.line.size()); }},
+    {SDLK_UP, [] { recall(-1); }},
+    {SDLK_DOWN, [] { recall(+1); }},
+    {SDLK_TAB, complete},
+    {SDLK_ESCAPE, [] { set_line(std::string(), 0); }},
+};
+
+// Keys that move the view over the scrollback and leave the line alone.
+struct view_key {
+    SDLKey sym;
+    bool with_shift;  // only with Shift held (Up and Down alone walk the history)
+    int rows;         // back; a page when 0
+    int direction;
+};
+const view_key view_keys[] = {
+    {SDLK_PAGEUP, false, 0, +1},
+    {SDLK_PAGEDOWN, false, 0, -1},
+    {SDLK_UP, true, 1, +1},
+    {SDLK_DOWN, true, 1, -1},
+};
+
+bool move_view(SDLKey sym, SDLMod mod) {
+    const bool shift = (mod & KMOD_SHIFT) != 0;
+    for (const view_key &key : view_keys) {
+        if (key.sym != sym || (key.with_shift && !shift)) continue;
+        console_scroll_view(key.direction * (key.rows ? key.rows : page()));
+        return true;
+    }
+    return false;
+}
+
+// Without Num Lock the keypad is the cursor block.
+struct keypad_key {
+    SDLKey keypad;
+    SDLKey main;
+};
+constexpr keypad_key keypad_keys[] = {
+    {SDLK_KP4, SDLK_LEFT}, {SDLK_KP6, SDLK_RIGHT},   {SDLK_KP8, SDLK_UP},         {SDLK_KP2, SDLK_DOWN},
+    {SDLK_KP7, SDLK_HOME}, {SDLK_KP1, SDLK_END},     {SDLK_KP9, SDLK_PAGEUP},     {SDLK_KP3, SDLK_PAGEDOWN},
+    {SDLK_KP_PERIOD, SDLK_DELETE},
+};
+
+SDLKey without_num_lock(SDLKey sym, SDLMod mod) {
+    if (mod & KMOD_NUM) return sym;
+    for (const keypad_key &key : keypad_keys)
+        if (key.keypad == sym) return key.main;
+    return sym;
+}
+
+// An edit brings the view back to the grid, and the line below any output that
+// came in since the last key.
+void before_edit() {
+    console.view_back = 0;
+    follow_output();
 }
 
 }  // namespace
@@ -71,29 +227,45 @@ void complete() {
 void console_start() {
     std::fill(std::begin(console.history), std::end(console.history), std::string());
     console.history_index = 0;
-    console_print(">");
+    console.line.clear();
+    new_prompt();
 }
 
-void console_key_down(SDLKey sym, uint16_t unicode) {
-    switch (sym) {
-    case SDLK_RETURN: run_line(); break;
-    case SDLK_BACKSPACE: erase_last(); break;
-    case SDLK_TAB: complete(); break;
-    case SDLK_UP: recall(-1); break;
-    case SDLK_DOWN: recall(+1); break;
-    default:
-        if (unicode == 0) break;  // arrows, function and modifier keys
-        console_put_char(unicode);
-        console.line += char(uint8_t(unicode));
-        break;
+void console_key_down(SDLKey sym, SDLMod mod, uint16_t unicode) {
+    sym = without_num_lock(sym, mod);
+    if (move_view(sym, mod)) return;
+    for (const edit_key &key : edit_keys) {
+        if (key.sym != sym) continue;
+        before_edit();
+        key.action();
+        return;
     }
+    if (unicode == CONTROL_H) {
+        before_edit();
+        erase_back();
+        return;
+    }
+    uint8_t byte;
+    if (unicode < FIRST_PRINTABLE || unicode == DELETE_CHARACTER || !cp866_from_unicode(unicode, byte)) return;
+    before_edit();
+    insert(byte);
 }
 
-std::vector<std::string> console_complete(const std::string &line) {
-    std::vector<std::string> names;
+console_completion console_complete(const std::string &head) {
+    // After a command that takes a file name, the rest of the line is that name.
+    const size_t start = head.find_first_not_of(' ');
+    const size_t space = start == std::string::npos ? std::string::npos : head.find(' ', start);
+    if (space != std::string::npos) {
+        const console_command *command = find_command(head.substr(start, space - start));
+        if (command == nullptr || command->file_names == nullptr) return {head.size(), {}, false};
+        size_t from = head.find_first_not_of(' ', space);
+        if (from == std::string::npos) from = head.size();
+        return {from, command->file_names(head.substr(from)), true};
+    }
+    console_completion completion{0, {}, false};
     for (const console_command *command = console_commands; command->name; ++command) {
         const std::string name = command->name;
-        if (name.compare(0, line.size(), line) == 0 && name.size() >= line.size()) names.push_back(name);
+        if (name.compare(0, head.size(), head) == 0 && name.size() >= head.size()) completion.candidates.push_back(name);
     }
-    return names;
+    return completion;
 }

@@ -92,10 +92,12 @@ void console_draw_indicator() {
 void console_draw_text() {
     for (int row = 0; row < console.rows; ++row)
         for (int column = 0; column < console.columns; ++column)
-            blit_glyph(console.buffer[size_t(row) * console.columns + column], column * CONSOLE_GLYPH_WIDTH,
-                       row * CONSOLE_GLYPH_HEIGHT);
+            blit_glyph(console_view_cell(column, row), column * CONSOLE_GLYPH_WIDTH, row * CONSOLE_GLYPH_HEIGHT);
 }
 
 void console_draw_cursor() {
-    blit_glyph(CONSOLE_CURSOR_GLYPH, console.column * CONSOLE_GLYPH_WIDTH, console.row * CONSOLE_GLYPH_HEIGHT);
+    // A view moved back shows the cursor's row lower down, or not at all.
+    const int row = console.row + console.view_back;
+    if (row >= console.rows) return;
+    blit_glyph(CONSOLE_CURSOR_GLYPH, console.column * CONSOLE_GLYPH_WIDTH, row * CONSOLE_GLYPH_HEIGHT);
 }

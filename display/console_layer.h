@@ -35,7 +35,7 @@ void console_draw_background();
 void console_clear_indicator();
 // "РУС" or "ЛАТ" after the machine's indicator, blended like the console text.
 void console_draw_indicator();
-// Every cell of the grid, spaces included.
+// Every cell of the view (the grid, or the scrollback over it), spaces included.
 void console_draw_text();
-// The diamond over the cell at the console cursor.
+// The diamond over the cell at the console cursor, where the view shows it.
 void console_draw_cursor();

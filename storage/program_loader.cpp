@@ -28,9 +28,10 @@ constexpr size_t PROGRAM_FILE_LIMIT = LEADER_LIMIT + 1 + HEADER_SIZE + BLOCK_LIM
 
 unsigned big_endian_word(const uint8_t *bytes) { return unsigned(bytes[0]) << 8 | bytes[1]; }
 
+// File names on disk are UTF-8; the console shows CP866.
 std::string display_name(const std::string &path) {
     size_t separator = path_last_separator(path);
-    return separator == std::string::npos ? path : path.substr(separator + 1);
+    return utf8_to_cp866(separator == std::string::npos ? path : path.substr(separator + 1));
 }
 
 // The checksum in a trailer right after the block, compared with the block's own.
@@ -55,26 +56,28 @@ unsigned tape_block_checksum(const unsigned char *block, unsigned length) {
 }
 
 void load_program(const char *path) {
+    // Names on disk are UTF-8; the console shows CP866.
+    const std::string shown = utf8_to_cp866(path);
     file_contents file = read_file_limited(path, PROGRAM_FILE_LIMIT);
     if (file.outcome == FILE_NOT_REGULAR) {
-        report(cp866("Невозможно загрузить файл '%s': это не обычный файл\n"), path);
+        report(cp866("Невозможно загрузить файл '%s': это не обычный файл\n"), shown.c_str());
         return;
     }
     // Bytes past the limit could only be ignored trailing bytes; a leader that
     // long is refused below.
     if (file.bytes.empty()) {
-        report(cp866("Невозможно загрузить файл '%s'\n"), path);
+        report(cp866("Невозможно загрузить файл '%s'\n"), shown.c_str());
         return;
     }
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(file.bytes.data());
     size_t size = file.bytes.size();
     const size_t leader = size_t(std::find_if(bytes, bytes + size, [](uint8_t b) { return b != LEADER_BYTE; }) - bytes);
     if (leader == size && file.outcome != FILE_TOO_LONG) {
-        report(cp866("Невозможно загрузить файл '%s': в нём только байты 00h\n"), path);
+        report(cp866("Невозможно загрузить файл '%s': в нём только байты 00h\n"), shown.c_str());
         return;
     }
     if (leader > LEADER_LIMIT) {
-        report(cp866("Невозможно загрузить файл '%s': ракорд длиннее %zu байт\n"), path, LEADER_LIMIT);
+        report(cp866("Невозможно загрузить файл '%s': ракорд длиннее %zu байт\n"), shown.c_str(), LEADER_LIMIT);
         return;
     }
     // A capture's leader goes with its sync byte; the header follows either way.

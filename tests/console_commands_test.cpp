@@ -76,21 +76,37 @@ TEST_F(ConsoleCommands, ClearHomesAndResetRequestsAReset) {
     EXPECT_EQ(console.column, 0);
 }
 
+// Out-of-range numbers clamp and say so; what is not a whole number gets the usage.
 TEST_F(ConsoleCommands, AlphaClampsAndReports) {
+    const std::string usage = cp866("alpha [ прозрачность ]");
     const struct {
         int before;
         const char *line;
         int after;
+        std::string rows[2];
     } cases[] = {
-        {128, "alpha", 128}, {128, "alpha 300", 255}, {128, "alpha -1", 0},
-        {77, "alpha abc", 77}, {10, "alpha 200 5", 200},
+        {128, "alpha", 128, {"alpha 128", ""}},
+        {128, "alpha 200", 200, {"alpha 200", ""}},
+        {128, "alpha 0", 0, {"alpha 0", ""}},
+        {128, "alpha 255", 255, {"alpha 255", ""}},
+        {128, "alpha 300", 255, {cp866("300 вне 0-255, взято 255"), "alpha 255"}},
+        {128, "alpha 256", 255, {cp866("256 вне 0-255, взято 255"), "alpha 255"}},
+        {128, "alpha -1", 0, {cp866("-1 вне 0-255, взято 0"), "alpha 0"}},
+        {128, "alpha 999999999999", 255, {cp866("999999999999 вне 0-255, взято 255"), "alpha 255"}},
+        {128, "alpha 99999999999999999999999", 255, {cp866("99999999999999999999999 вне 0-255, взято 255"), "alpha 255"}},
+        {128, "alpha -4294967296", 0, {cp866("-4294967296 вне 0-255, взято 0"), "alpha 0"}},
+        {77, "alpha abc", 77, {usage, ""}},
+        {77, "alpha 12abc", 77, {usage, ""}},
+        {77, "alpha 0x10", 77, {usage, ""}},
+        {77, "alpha -", 77, {usage, ""}},
+        {10, "alpha 200 5", 200, {"alpha 200", ""}},
     };
     for (const auto &c : cases) {
         reset_console_grid();
         console.alpha = c.before;
         console_execute(c.line);
         EXPECT_EQ(console.alpha, c.after) << c.line;
-        EXPECT_EQ(console_row_trimmed(0), "alpha " + std::to_string(c.after)) << c.line;
+        for (int row = 0; row < 2; ++row) EXPECT_EQ(console_row_trimmed(row), c.rows[row]) << c.line;
     }
     console.alpha = CONSOLE_INITIAL_ALPHA;
 }
@@ -351,10 +367,53 @@ TEST_F(ConsoleFiles, LoadReadsFromTheFilesDirectory) {
 
 // The failure shows the whole path the command formed, directory and "/" included.
 TEST_F(ConsoleFiles, LoadOfAMissingNameShowsTheWholePath) {
-    console_execute("load sub/missing.rk");
+    console_execute("load missing.rk");
     const std::string shown = console_row_text(0) + console_row_text(1) + console_row_text(2);
     EXPECT_EQ(shown.substr(0, shown.find_last_not_of(' ') + 1),
-              std::string(cp866("Невозможно загрузить файл '")) + files_directory + "/sub/missing.rk'");
+              std::string(cp866("Невозможно загрузить файл '")) + files_directory + "/missing.rk'");
+}
+
+// Names name files in the files directory, never beside or above it.
+TEST_F(ConsoleFiles, LoadRefusesNamesThatLeaveTheDirectory) {
+    fs::create_directory(directory / "sub");
+    std::ofstream(directory / "sub" / "prog.rk", std::ios::binary) << std::string("\x12\x34\x12\x34\x5A", 5);
+    for (const char *name : {"sub/prog.rk", "../ls-files/sub/prog.rk", "..", ".", "/etc/passwd"}) {
+        reset_console_grid();
+        ram[0x1234] = 0;
+        console_execute(std::string("load ") + name);
+        EXPECT_EQ(console_row_trimmed(0), std::string(cp866("имя \"")) + name + cp866("\" выходит за каталог файлов"));
+        EXPECT_EQ(ram[0x1234], 0) << name;
+    }
+}
+
+// The rest of the line is the name: spaces inside it, several in a row, Cyrillic
+// as the console types it (CP866) for a UTF-8 name on disk.
+TEST_F(ConsoleFiles, NamesWithSpacesAndCyrillic) {
+    const struct {
+        const char *on_disk;  // UTF-8
+        std::string typed;    // CP866, as the line editor keeps it
+    } cases[] = {
+        {"my prog.rk", "my prog.rk"},
+        {"two  spaces.rk", "two  spaces.rk"},
+        {"игра 2.rk", cp866("игра 2.rk")},
+        {"ёжик.rk", cp866("ёжик.rk")},
+    };
+    for (const auto &c : cases) {
+        fs::remove_all(directory);
+        fs::create_directory(directory);
+        std::ofstream(directory / c.on_disk, std::ios::binary) << std::string("\x12\x34\x12\x34\x5A", 5);
+        reset_console_grid();
+        console_execute("ls");
+        EXPECT_EQ(console_row_trimmed(0), c.typed) << c.on_disk;
+        reset_console_grid();
+        console_execute("ls   " + c.typed.substr(0, 4));
+        EXPECT_EQ(console_row_trimmed(0), c.typed) << c.on_disk;
+        ram[0x1234] = 0;
+        reset_console_grid();
+        console_execute("load  " + c.typed + "  ");
+        EXPECT_EQ(ram[0x1234], 0x5A) << c.on_disk;
+        EXPECT_EQ(console_row_trimmed(0), cp866("Файл           : ") + c.typed) << c.on_disk;
+    }
 }
 
 TEST_F(ConsoleFiles, LoadWithoutANameDoesNothing) {
@@ -382,27 +441,36 @@ TEST_F(ConsoleFiles, UnreadableDirectoriesListNothingAndLoadsFail) {
     }
 }
 
-// Long, non-ASCII and printf-like names are listed and loaded byte for byte.
-TEST_F(ConsoleFiles, AwkwardNamesAreListedAndLoadedAsTheyAre) {
-    const std::string cases[] = {std::string(120, 'L') + ".rk", "\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB3.rk",
-                                 "100%s%n.rk", "\xFF\x80name.rk"};
-    for (const std::string &name : cases) {
+// Long, non-ASCII and printf-like names are listed as the console shows them
+// (UTF-8 as CP866, what is not UTF-8 as '?') and load by what is shown.
+TEST_F(ConsoleFiles, AwkwardNamesAreListedAndLoadedAsShown) {
+    const struct {
+        std::string on_disk;
+        std::string shown;
+    } cases[] = {
+        {std::string(120, 'L') + ".rk", std::string(120, 'L') + ".rk"},
+        {"\xD0\xBF\xD1\x80\xD0\xBE\xD0\xB3.rk", cp866("прог.rk")},
+        {"100%s%n.rk", "100%s%n.rk"},
+        {"\xFF\x80name.rk", "??name.rk"},
+        {"\xE2\x82\xAC euro.rk", "? euro.rk"},  // no € in CP866
+    };
+    for (const auto &c : cases) {
         fs::remove_all(directory);
         fs::create_directory(directory);
-        std::ofstream(directory / name, std::ios::binary) << std::string("\x12\x34\x12\x34\x5A", 5);
+        std::ofstream(directory / c.on_disk, std::ios::binary) << std::string("\x12\x34\x12\x34\x5A", 5);
         reset_console_grid();
         console_execute("ls");
         std::string listed;
         for (int row = 0; row < console.row; ++row) listed += console_row_text(row);
-        EXPECT_EQ(listed.substr(0, listed.find_last_not_of(' ') + 1), name);
+        EXPECT_EQ(listed.substr(0, listed.find_last_not_of(' ') + 1), c.shown);
 
         ram[0x1234] = 0;
         reset_console_grid();
-        console_execute("load " + name);
-        EXPECT_EQ(ram[0x1234], 0x5A) << name;
+        console_execute("load " + c.shown);
+        EXPECT_EQ(ram[0x1234], 0x5A) << c.shown;
         const std::string shown = console_row_text(0) + console_row_text(1) + console_row_text(2);
         const std::string label = cp866("Файл           : ");
-        EXPECT_EQ(shown.substr(label.size(), name.size()), name);
+        EXPECT_EQ(shown.substr(label.size(), c.shown.size()), c.shown);
     }
 }
 

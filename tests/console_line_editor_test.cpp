@@ -1,21 +1,26 @@
 // The console line editor: typing, erasing, Return, completion and the history ring.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include "text/cp866.h"
 #include "console_support.h"
+#include "bus/bus.h"
+#include "storage/files.h"
 
 namespace {
 
+// Text in CP866, typed as the host sends it: each character's Unicode value.
 void type(const std::string &text) {
-    for (unsigned char ch : text) console_key_down(SDLKey(ch), ch);
+    for (unsigned char ch : text) console_key_down(SDLKey(ch), KMOD_NONE, cp866_to_unicode(ch));
 }
 
-void press(SDLKey key) { console_key_down(key, 0); }
+void press(SDLKey key, int mod = KMOD_NONE) { console_key_down(key, SDLMod(mod), 0); }
 
 void run(const std::string &text) {
     type(text);
-    console_key_down(SDLK_RETURN, '\r');
+    console_key_down(SDLK_RETURN, KMOD_NONE, '\r');
 }
 
 class ConsoleLineEditor : public testing::Test {
@@ -88,7 +93,7 @@ TEST_F(ConsoleLineEditor, BackspaceOnAnEmptyLineKeepsThePrompt) {
 
 TEST_F(ConsoleLineEditor, BackspaceRemovesTheLastCharacter) {
     type("abc");
-    console_key_down(SDLK_BACKSPACE, 8);
+    console_key_down(SDLK_BACKSPACE, KMOD_NONE, 8);
     EXPECT_EQ(console.line, "ab");
     EXPECT_EQ(console_row_trimmed(0), ">ab");
     EXPECT_EQ(console.column, 3);
@@ -108,28 +113,10 @@ TEST_F(ConsoleLineEditor, BackspaceAfterAWrapReturnsToThePreviousRow) {
 TEST_F(ConsoleLineEditor, KeysWithoutACharacterDoNothing) {
     type("ab");
     const std::vector<uint8_t> before = console.buffer;
-    for (SDLKey key : {SDLK_F1, SDLK_F9, SDLK_F11, SDLK_F12, SDLK_LEFT, SDLK_RIGHT, SDLK_LSHIFT}) press(key);
+    for (SDLKey key : {SDLK_F1, SDLK_F9, SDLK_F11, SDLK_F12, SDLK_LSHIFT, SDLK_LCTRL, SDLK_NUMLOCK}) press(key);
     EXPECT_EQ(console.buffer, before);
     EXPECT_EQ(console.line, "ab");
     EXPECT_EQ(console.column, 3);
-}
-
-TEST_F(ConsoleLineEditor, ControlCharactersAndWideCharactersAreTypedAsTheirLowByte) {
-    console_key_down(SDLK_ESCAPE, 27);
-    console_key_down(SDLKey(1040), 0x0410);  // Cyrillic А: its low byte only
-    EXPECT_EQ(console.buffer[1], 0x1B);
-    EXPECT_EQ(console.buffer[2], 0x10);
-    EXPECT_EQ(console.line, "\x1b\x10");
-    console_key_down(SDLK_KP_ENTER, 13);  // keypad Enter types a carriage return
-    EXPECT_EQ(console.column, 0);
-    EXPECT_EQ(console.line, "\x1b\x10\r");
-}
-
-TEST_F(ConsoleLineEditor, EscapeMakesTheLineNameNoCommand) {
-    console_key_down(SDLK_ESCAPE, 27);
-    type("ls");
-    console_key_down(SDLK_RETURN, 13);
-    EXPECT_EQ(console_row_trimmed(1), std::string(cp866("что такое \"")) + "\x1bls\"?");
 }
 
 TEST_F(ConsoleLineEditor, UpOnAFreshStartShowsTheEmptyLastEntryOnAClearedRow) {
@@ -154,7 +141,7 @@ TEST_F(ConsoleLineEditor, HistoryIsARingWithOneSharedIndex) {
     EXPECT_EQ(console.line, "A");
     EXPECT_EQ(console.history_index, 0);
     EXPECT_EQ(console_row_trimmed(console.row), ">A");
-    console_key_down(SDLK_RETURN, 13);
+    console_key_down(SDLK_RETURN, KMOD_NONE, 13);
     EXPECT_EQ(console.history[0], "A");
     EXPECT_EQ(console.history_index, 1);
     run("C");
@@ -181,7 +168,7 @@ TEST_F(ConsoleLineEditor, LineAndTextSurviveAWindowModeSwitch) {
     run("x");
     type("tape");
     console_set_geometry(64, 24);
-    console_key_down(SDLK_RETURN, 13);
+    console_key_down(SDLK_RETURN, KMOD_NONE, 13);
     EXPECT_EQ(console_row_trimmed(0), ">x");
     EXPECT_EQ(console_row_trimmed(2), ">tape");
     EXPECT_EQ(console_row_text(3).substr(0, 13), "tape mode is ");
@@ -200,22 +187,24 @@ TEST_F(ConsoleLineEditor, TenLinesFillTheRingAndTheEleventhOverwritesEntryZero) 
     EXPECT_EQ(console.line, "line2");
 }
 
-// Only the cursor row is cleared; the tail of a longer wrapped line stays.
-TEST_F(ConsoleLineEditor, RecallClearsOnlyTheCursorRow) {
+// The recalled line replaces the whole of a longer one that wrapped.
+TEST_F(ConsoleLineEditor, RecallReplacesTheWholeWrappedLine) {
     run("xx");
     type(std::string(70, 'q'));
     press(SDLK_UP);
     EXPECT_EQ(console.line, "xx");
-    EXPECT_EQ(console_row_trimmed(console.row), ">xx");
-    EXPECT_EQ(console_row_trimmed(console.row - 1), ">" + std::string(63, 'q'));
+    EXPECT_EQ(console_row_trimmed(2), ">xx");
+    EXPECT_EQ(console_row_trimmed(3), "");
+    EXPECT_EQ(console.row, 2);
+    EXPECT_EQ(console.column, 3);
 }
 
 TEST(ConsoleComplete, MatchesWholeLineAsPrefixInTableOrder) {
-    EXPECT_EQ(console_complete("l"), (std::vector<std::string>{"ls", "load"}));
-    EXPECT_EQ(console_complete("tape"), (std::vector<std::string>{"tape"}));
-    EXPECT_EQ(console_complete("Tape"), std::vector<std::string>{});
-    EXPECT_EQ(console_complete("tape "), std::vector<std::string>{});
-    EXPECT_EQ(console_complete("").size(), 12u);
+    EXPECT_EQ(console_complete("l").candidates, (std::vector<std::string>{"ls", "load"}));
+    EXPECT_EQ(console_complete("tape").candidates, (std::vector<std::string>{"tape"}));
+    EXPECT_EQ(console_complete("Tape").candidates, std::vector<std::string>{});
+    EXPECT_EQ(console_complete("tape ").candidates, std::vector<std::string>{});
+    EXPECT_EQ(console_complete("").candidates.size(), 12u);
 }
 
 // The grid's rows 0 .. last joined, without the blanks at the end.
@@ -225,30 +214,245 @@ std::string grid_text(int last) {
     return text.erase(text.find_last_not_of(' ') + 1);
 }
 
-// Lines of 10,000 characters typed and run: the echo and the answer scroll past
-// whole, and the prompt, the cursor and the history come out as for a short line.
+// Lines of 10,000 characters typed and run: the line keeps its first
+// CONSOLE_LINE_MAX, the echo and the answer follow whole, and the prompt, the
+// cursor and the history come out as for a short line.
 TEST_F(ConsoleLineEditor, LinesOfTenThousandCharacters) {
     const struct {
         std::string line;
+        std::string kept;
         std::string output_ends;  // how the text above the new prompt ends
     } cases[] = {
-        {std::string(10000, 'x'), std::string(40, 'x') + "\"?"},
-        {"load " + std::string(9995, 'n'), std::string(40, 'n') + "'"},
-        {"ls " + std::string(9997, 'n'), std::string(40, 'n')},
-        {std::string(10000, ' '), ""},  // only blanks: the first prompt has scrolled away
+        {std::string(10000, 'x'), std::string(CONSOLE_LINE_MAX, 'x'), std::string(40, 'x') + "\"?"},
+        {"load " + std::string(9995, 'n'), "load " + std::string(CONSOLE_LINE_MAX - 5, 'n'),
+         std::string(40, 'n') + "'"},
+        {std::string(10000, ' '), std::string(CONSOLE_LINE_MAX, ' '), ">"},
     };
     for (const auto &c : cases) {
         reset_console_editor();
         run(c.line);
-        const std::string above = grid_text(console.rows - 2);
-        const size_t tail = c.output_ends.empty() ? above.size() : std::min(above.size(), c.output_ends.size());
+        ASSERT_GT(console.row, 0);
+        const std::string above = grid_text(console.row - 1);
+        const size_t tail = std::min(above.size(), c.output_ends.size());
         EXPECT_EQ(above.substr(above.size() - tail), c.output_ends) << c.line.substr(0, 8);
-        EXPECT_EQ(console_row_trimmed(console.rows - 1), ">") << c.line.substr(0, 8);
-        EXPECT_EQ(console.row, console.rows - 1);
+        EXPECT_EQ(console_row_trimmed(console.row), ">") << c.line.substr(0, 8);
         EXPECT_EQ(console.column, 1);
-        EXPECT_EQ(console.history[0], c.line);
+        EXPECT_EQ(console.history[0], c.kept);
         EXPECT_EQ(console.line, "");
     }
+}
+
+// Keys as a short script: plain characters are typed, <name> presses a key.
+void keys(const std::string &script) {
+    static const struct {
+        const char *name;
+        SDLKey sym;
+        int mod;
+        uint16_t unicode;
+    } named[] = {
+        {"<L>", SDLK_LEFT, 0, 0},        {"<R>", SDLK_RIGHT, 0, 0},       {"<Home>", SDLK_HOME, 0, 0},
+        {"<End>", SDLK_END, 0, 0},       {"<Del>", SDLK_DELETE, 0, 0x7F}, {"<BS>", SDLK_BACKSPACE, 0, 8},
+        {"<Esc>", SDLK_ESCAPE, 0, 27},   {"<^H>", SDLK_h, KMOD_LCTRL, 8}, {"<Tab>", SDLK_TAB, 0, 9},
+        {"<KP4>", SDLK_KP4, 0, 0},       {"<KP7>", SDLK_KP7, 0, 0},       {"<KPDel>", SDLK_KP_PERIOD, 0, 0},
+        {"<NumKP4>", SDLK_KP4, KMOD_NUM, '4'},
+    };
+    for (size_t at = 0; at < script.size();) {
+        bool found = false;
+        for (const auto &key : named) {
+            const std::string name = key.name;
+            if (script.compare(at, name.size(), name) != 0) continue;
+            console_key_down(key.sym, SDLMod(key.mod), key.unicode);
+            at += name.size();
+            found = true;
+            break;
+        }
+        if (found) continue;
+        type(script.substr(at, 1));
+        ++at;
+    }
+}
+
+TEST_F(ConsoleLineEditor, EditingInsideTheLine) {
+    const struct {
+        const char *keys;
+        const char *line;
+        int column;  // of the console cursor
+    } cases[] = {
+        {"abc<L><L>X", "aXbc", 3},
+        {"abc<Home>X", "Xabc", 2},
+        {"abc<Home><Del>", "bc", 1},
+        {"abc<L><BS>", "ac", 2},
+        {"abc<L><^H>", "ac", 2},  // Ctrl+H erases back and puts nothing in
+        {"abc<Home><BS><L>", "abc", 1},  // the prompt is never erased or passed
+        {"abc<End><R><Del>", "abc", 4},
+        {"abc<L><L><End>d", "abcd", 5},
+        {"abc<Esc>", "", 1},
+        {"abc<Esc>ls", "ls", 3},
+        {"abc<KP4><KP4>X", "aXbc", 3},  // without Num Lock the keypad is the cursor block
+        {"abc<KP7><KPDel>", "bc", 1},
+        {"ab<NumKP4>", "ab4", 4},  // with it, its digits type
+    };
+    for (const auto &c : cases) {
+        reset_console_editor();
+        keys(c.keys);
+        EXPECT_EQ(console.line, c.line) << c.keys;
+        EXPECT_EQ(console_row_trimmed(0), std::string(">") + c.line) << c.keys;
+        EXPECT_EQ(console.row, 0) << c.keys;
+        EXPECT_EQ(console.column, c.column) << c.keys;
+    }
+}
+
+TEST_F(ConsoleLineEditor, EditsInsideAWrappedLineMoveItsTail) {
+    type(std::string(70, 'q'));
+    keys("<Home>Z");
+    EXPECT_EQ(console_row_text(0), ">Z" + std::string(62, 'q'));
+    EXPECT_EQ(console_row_trimmed(1), std::string(8, 'q'));
+    EXPECT_EQ(console.column, 2);
+    keys("<Del><Del>");
+    EXPECT_EQ(console_row_trimmed(1), std::string(6, 'q'));
+    EXPECT_EQ(console.line, "Z" + std::string(68, 'q'));
+}
+
+// The edited line is what runs, wherever the cursor is.
+TEST_F(ConsoleLineEditor, ReturnAndKeypadEnterRunTheEditedLine) {
+    keys("tap mode<L><L><L><L><L>e");
+    console_key_down(SDLK_KP_ENTER, KMOD_NONE, 13);
+    EXPECT_EQ(console_row_trimmed(0), ">tape mode");
+    EXPECT_EQ(console_row_text(1).substr(0, 13), "tape mode is ");
+    EXPECT_EQ(console.history[0], "tape mode");
+    EXPECT_EQ(console_row_trimmed(2), ">");
+}
+
+// Characters arrive as Unicode: those CP866 has go in as CP866, the rest and the
+// control characters are dropped.
+TEST_F(ConsoleLineEditor, TypedCharactersAreKeptAsCp866) {
+    const struct {
+        uint16_t unicode;
+        const char *kept;
+    } cases[] = {
+        {0x0410, "\x80"}, {0x044F, "\xEF"}, {0x0451, "\xF1"}, {0x2116, "\xFC"},  // А я ё №
+        {'~', "~"},       {0x20AC, ""},     {0x00E9, ""},     {0x01, ""},
+        {0x1B, ""},       {0x7F, ""},       {0x0D, ""},       {0x09, ""},
+    };
+    for (const auto &c : cases) {
+        reset_console_editor();
+        console_key_down(SDLKey(0), KMOD_NONE, c.unicode);
+        EXPECT_EQ(console.line, c.kept) << c.unicode;
+        EXPECT_EQ(console_row_trimmed(0), std::string(">") + c.kept) << c.unicode;
+    }
+}
+
+TEST_F(ConsoleLineEditor, TabCompletesTheTextBeforeTheCursor) {
+    keys("lo x<L><L>");
+    press(SDLK_TAB);
+    EXPECT_EQ(console.line, "load x");
+    EXPECT_EQ(console.column, 5);
+}
+
+// Output that arrives while a line is being typed (a report from the machine)
+// stays; the line starts again below it.
+TEST_F(ConsoleLineEditor, OutputInTheMiddleOfALineMovesTheLineBelowIt) {
+    type("memo");
+    console_print("report\n");
+    type("ry");
+    EXPECT_EQ(console_row_trimmed(0), ">memoreport");
+    EXPECT_EQ(console_row_trimmed(1), ">memory");
+    EXPECT_EQ(console.line, "memory");
+}
+
+// Rows that scrolled off the top come back with Page Up / Page Down and
+// Shift+Up / Shift+Down; an edit returns to the grid, a modifier alone does not.
+TEST_F(ConsoleLineEditor, ScrollbackKeepsTheLastRowsAndTheViewMoves) {
+    for (int i = 0; i < 300; ++i) console_print("line %d\n", i);
+    type("x");  // the line starts again below the output, on the last row
+    const auto view_row = [](int row) {
+        std::string text;
+        for (int c = 0; c < console.columns; ++c) text += char(console_view_cell(c, row));
+        return text.erase(text.find_last_not_of(' ') + 1);
+    };
+    ASSERT_EQ(view_row(23), ">x");
+    EXPECT_EQ(view_row(0), "line 277");
+    press(SDLK_PAGEUP);
+    EXPECT_EQ(view_row(0), "line 254");
+    EXPECT_EQ(view_row(23), "line 277");
+    press(SDLK_UP, KMOD_LSHIFT);
+    press(SDLK_LSHIFT, KMOD_LSHIFT);
+    EXPECT_EQ(view_row(0), "line 253");
+    press(SDLK_DOWN, KMOD_RSHIFT);
+    press(SDLK_DOWN, KMOD_RSHIFT);
+    EXPECT_EQ(view_row(0), "line 255");
+    for (int i = 0; i < 20; ++i) press(SDLK_PAGEUP);
+    EXPECT_EQ(view_row(0), "line 21") << "at least the last 200 rows are kept";
+    EXPECT_EQ(console.line, "x");
+    press(SDLK_PAGEDOWN);
+    EXPECT_EQ(view_row(0), "line 44");
+    type("y");
+    EXPECT_EQ(view_row(0), "line 277");
+    EXPECT_EQ(view_row(23), ">xy");
+    for (int i = 0; i < 3; ++i) press(SDLK_PAGEDOWN);
+    EXPECT_EQ(view_row(0), "line 277");
+}
+
+// --- file names after load ---
+
+class ConsoleFileCompletion : public ConsoleLineEditor {
+protected:
+    void SetUp() override {
+        ConsoleLineEditor::SetUp();
+        saved = files_directory;
+        directory = std::filesystem::absolute("complete-files");
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directory(directory);
+        files_directory = directory.string();
+        for (const char *name : {"my prog.rk", "my game.rk", "игра.rk", ".hidden.rk", "basic.rk"})
+            std::ofstream(directory / name, std::ios::binary) << std::string("\x12\x34\x12\x34\x5A", 5);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(directory);
+        files_directory = saved;
+    }
+    std::filesystem::path directory;
+    std::string saved;
+};
+
+TEST_F(ConsoleFileCompletion, TabAfterLoadCompletesNamesFromTheFilesDirectory) {
+    const struct {
+        std::string typed;
+        std::string line;
+    } cases[] = {
+        {"load b", "load basic.rk"},
+        {"load   b", "load   basic.rk"},
+        {"load my", "load my "},
+        {"load my p", "load my prog.rk"},
+        {std::string("load ") + cp866("и"), std::string("load ") + cp866("игра.rk")},
+        {"load .h", "load .h"},
+        {"load z", "load z"},
+        {"ls ba", "ls basic.rk"},
+        {"tape a", "tape a"},  // no file names after other commands
+    };
+    for (const auto &c : cases) {
+        reset_console_editor();
+        type(c.typed);
+        press(SDLK_TAB);
+        EXPECT_EQ(console.line, c.line) << c.typed;
+        EXPECT_EQ(console_row_text(0).substr(0, c.line.size() + 2), ">" + c.line + " ") << c.typed;
+    }
+}
+
+TEST_F(ConsoleFileCompletion, SeveralNamesAreListedInColumnsAndTheCompletedNameLoads) {
+    type("load my ");
+    press(SDLK_TAB);
+    EXPECT_EQ(console_row_trimmed(0), ">load my");
+    const std::string listed = console_row_text(1);
+    EXPECT_TRUE(listed.find("my prog.rk ") != std::string::npos) << listed;
+    EXPECT_TRUE(listed.find("my game.rk ") != std::string::npos) << listed;
+    EXPECT_EQ(console_row_trimmed(2), ">load my");
+    type("g");
+    press(SDLK_TAB);
+    ram[0x1234] = 0;
+    console_key_down(SDLK_RETURN, KMOD_NONE, 13);
+    EXPECT_EQ(console_row_trimmed(3), cp866("Файл           : my game.rk"));
+    EXPECT_EQ(ram[0x1234], 0x5A);
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ protected:
         console.column = 0;
         console_set_geometry(64, 24);
         console_clear();
+        console.scrollback.clear();
+        console.view_back = 0;
         console_load_font();
     }
     void TearDown() override {
@@ -114,6 +116,28 @@ TEST_F(ConsoleRender, EveryCellIsBlendedAtTheConsoleAlpha) {
         EXPECT_TRUE(shows_glyph(63 * 8, 23 * 16, 0xAD, UNDER)) << alpha;
         EXPECT_TRUE(shows_glyph(0, 0, ' ', UNDER)) << "spaces are drawn as well";
     }
+}
+
+// Moved back, the view draws the rows that scrolled off above the grid's, and the
+// cursor where its row now shows, or not at all.
+TEST_F(ConsoleRender, ViewMovedBackDrawsTheScrollback) {
+    console_print("K\n");
+    for (int i = 0; i < 24; ++i) console_print("\n");
+    console_print("Z");
+    ASSERT_EQ(console.scrollback.size(), 2u);  // "K" and a blank row
+    console_scroll_view(2);
+    fill_window(UNDER);
+    console_draw_text();
+    EXPECT_TRUE(shows_glyph(0, 0, 'K', UNDER)) << "the kept row";
+    EXPECT_TRUE(shows_glyph(0, 23 * 16, ' ', UNDER)) << "the grid two rows down";
+    console.row = 20;
+    fill_window(UNDER);
+    console_draw_cursor();
+    EXPECT_TRUE(shows_glyph(1 * 8, 22 * 16, CONSOLE_CURSOR_GLYPH, UNDER));
+    console.row = 23;
+    fill_window(UNDER);
+    console_draw_cursor();
+    EXPECT_EQ(pixel(1 * 8 + 3, 23 * 16 + 8), UNDER) << "a cursor below the view is not drawn";
 }
 
 TEST_F(ConsoleRender, BackgroundFillsTheConsoleAreaBlack) {

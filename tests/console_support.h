@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up for the console tests: a blank 64 x 24 grid with the cursor home,
-// which the machine's reports go to, and the text of a grid row.
+// Shared set-up for the console tests: a blank 64 x 24 grid with the cursor home
+// and no scrollback, which the machine's reports go to, and the text of a grid row.
 #include <string>
 #include "console/console.h"
 #include "console/line_editor.h"
@@ -12,6 +12,8 @@ inline void reset_console_grid(int columns = 64, int rows = 24) {
     console.column = 0;
     console_set_geometry(columns, rows);
     console_clear();
+    console.scrollback.clear();
+    console.view_back = 0;
 }
 
 // A fresh editor as after start-up: empty line, empty history, the prompt at home.

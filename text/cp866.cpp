@@ -28,14 +28,68 @@ const uint16_t upper_half[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
+constexpr uint8_t MISSING = '?';
+
 uint8_t from_unicode(uint32_t code) {
-    if (code < 0x80) return uint8_t(code);
-    for (int i = 0; i < 128; i++)
-        if (upper_half[i] == code) return uint8_t(0x80 + i);
-    return '?';
+    uint8_t byte;
+    return cp866_from_unicode(code, byte) ? byte : MISSING;
+}
+
+// One code point from p, which moves past it; bytes that are not UTF-8 give 0xFFFD.
+uint32_t next_code_point(const unsigned char *&p) {
+    constexpr uint32_t REPLACEMENT = 0xFFFD;
+    uint32_t code = *p++;
+    if (code < 0x80) return code;
+    const int continuation = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
+    if (continuation == 0 || code >= 0xF8) return REPLACEMENT;
+    code &= 0x3F >> continuation;
+    for (int i = 0; i < continuation; i++) {
+        if ((*p & 0xC0) != 0x80) return REPLACEMENT;
+        code = code << 6 | (*p++ & 0x3F);
+    }
+    return code;
+}
+
+void append_utf8(std::string &out, uint32_t code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | code >> 6);
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xE0 | code >> 12);
+        out += char(0x80 | (code >> 6 & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
 }
 
 }  // namespace
+
+bool cp866_from_unicode(uint32_t code, uint8_t &byte) {
+    if (code < 0x80) {
+        byte = uint8_t(code);
+        return true;
+    }
+    for (int i = 0; i < 128; i++) {
+        if (upper_half[i] != code) continue;
+        byte = uint8_t(0x80 + i);
+        return true;
+    }
+    return false;
+}
+
+std::string utf8_to_cp866(const std::string &utf8) {
+    std::string out;
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.c_str());
+    while (*p) out += char(from_unicode(next_code_point(p)));
+    return out;
+}
+
+std::string cp866_to_utf8(const std::string &text) {
+    std::string out;
+    for (char c : text) append_utf8(out, cp866_to_unicode(uint8_t(c)));
+    return out;
+}
 
 uint16_t cp866_to_unicode(uint8_t byte) {
     return byte < 0x80 ? byte : upper_half[byte - 0x80];
@@ -46,14 +100,5 @@ const char *cp866(const char *utf8) {
     auto found = converted.find(utf8);
     if (found != converted.end()) return found->second.c_str();
 
-    std::string out;
-    const auto *p = reinterpret_cast<const unsigned char *>(utf8);
-    while (*p) {
-        uint32_t code = *p++;
-        int continuation = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
-        if (continuation) code &= 0x3F >> continuation;
-        for (; continuation > 0 && (*p & 0xC0) == 0x80; continuation--) code = code << 6 | (*p++ & 0x3F);
-        out += char(from_unicode(code));
-    }
-    return converted.emplace(utf8, out).first->second.c_str();
+    return converted.emplace(utf8, utf8_to_cp866(utf8)).first->second.c_str();
 }
