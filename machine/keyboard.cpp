@@ -6,6 +6,7 @@ keyboard_matrix_state keyboard_matrix;
 namespace {
 
 constexpr uint8_t ALL_UP = 0xFF;
+constexpr uint8_t MODIFIER_LINES = LINE_SHIFT | LINE_CONTROL | LINE_ALPHABET;
 
 void set_lines(uint8_t &lines, uint8_t bits, bool down) {
     if (down) lines &= uint8_t(~bits);
@@ -21,14 +22,15 @@ int return_line(uint8_t return_bit) {
     return line;
 }
 
-// Port C from every holder of a line, so that one key letting go leaves the line
-// down while another (F5 held over several keys) still holds it.
+// The modifier lines of port C from every holder of a line, so that one key letting
+// go leaves the line down while another (F5 held over several keys) still holds
+// it. The other bits (the tape input on bit 4) are not the keyboard's.
 void update_port_c() {
     uint8_t down = keyboard_matrix.lone_lines;
     for (int k = 0; k < MATRIX_KEYS; k++)
         if (!(keyboard_matrix.scan_lines[k / RETURN_LINES] & (1 << (k % RETURN_LINES))))
             down |= keyboard_matrix.held_lines[k];
-    keyboard_matrix.port_c = uint8_t(ALL_UP & ~down);
+    keyboard_matrix.port_c = uint8_t((keyboard_matrix.port_c | MODIFIER_LINES) & ~down);
 }
 
 void set_key(machine_key key, bool down) {

@@ -114,10 +114,13 @@ TEST_F(Keyboard, ReleaseLetsGoWhateverTheModifiers) {
     host_key_event(false, SDLK_1);
     EXPECT_TRUE(all_up());
 
-    // Every entry of the key lets go of its line, even one F5 holds.
+    // A line F5 holds stays down over another key's release, until F5 goes up.
     host_key_event(true, SDLK_F5);
+    SDL_SetModState(KMOD_LSHIFT);
     host_key_event(true, SDLK_1);
     host_key_event(false, SDLK_1);
+    EXPECT_EQ(keyboard_matrix.port_c & LINE_SHIFT, 0);
+    host_key_event(false, SDLK_F5);
     EXPECT_TRUE(all_up());
 }
 

@@ -1,0 +1,87 @@
+// Host events: the program's hotkeys first, then the emulated keyboard, or the
+// console's line editor while the console is shown.
+#include "app/host_keys.h"
+#include "app/shell.h"
+#include "console/console_render.h"
+#include "console/line_editor.h"
+#include "display/screen.h"
+#include "display/video.h"
+#include "cpu/cpu.h"
+#include "machine/monitor.h"
+#include "tape/tape.h"
+
+namespace {
+
+// What happens to a key event after its hotkey has acted.
+enum class then_do { go_on, consume, quit };
+
+void lower_alpha() { console_set_alpha(console_alpha - 1); }
+void raise_alpha() { console_set_alpha(console_alpha + 1); }
+
+void toggle_console() {
+    console_visible = !console_visible;
+    screen_invalidate();
+    // The next frame redraws only the screen cells; the border must lose the layer now.
+    if (!console_visible) console_draw_background();
+}
+
+void request_reset() { reset_requested = 1; }
+
+void toggle_tape() {
+    if (tape.recording) tape_stop_recording();
+    else tape_start_recording(cpu.cycles);
+}
+
+void release_screen() { screen_release_cache(); }
+
+struct hotkey {
+    SDLKey sym;
+    int mods;           // one of these must be held; 0: none needed
+    bool on_release;    // acts on the release too
+    void (*action)();
+    then_do then;
+};
+
+// In the order they are tried; each key appears once.
+constexpr hotkey hotkeys[] = {
+    {SDLK_RETURN, KMOD_LALT | KMOD_RALT, false, toggle_full_screen, then_do::go_on},
+    {SDLK_LEFT, KMOD_LCTRL | KMOD_RCTRL, false, lower_alpha, then_do::consume},
+    {SDLK_BACKQUOTE, 0, false, toggle_console, then_do::consume},
+    {SDLK_RIGHT, KMOD_LCTRL | KMOD_RCTRL, false, raise_alpha, then_do::consume},
+    {SDLK_F11, 0, false, request_reset, then_do::go_on},
+    {SDLK_F8, 0, false, toggle_tape, then_do::go_on},
+    {SDLK_F10, 0, true, release_screen, then_do::quit},
+};
+
+const hotkey *find_hotkey(const SDL_KeyboardEvent &key) {
+    const bool pressed = key.type == SDL_KEYDOWN;
+    for (const hotkey &h : hotkeys) {
+        if (h.sym != key.keysym.sym || (!pressed && !h.on_release)) continue;
+        if (h.mods != 0 && (key.keysym.mod & h.mods) == 0) continue;
+        return &h;
+    }
+    return nullptr;
+}
+
+bool dispatch_key(const SDL_KeyboardEvent &key) {
+    const bool pressed = key.type == SDL_KEYDOWN;
+    if (const hotkey *h = find_hotkey(key)) {
+        h->action();
+        if (h->then == then_do::quit) return false;
+        if (h->then == then_do::consume) return true;
+    }
+    if (!console_visible) host_key_event(pressed, key.keysym.sym);
+    else if (pressed) console_key_down(key.keysym.sym, key.keysym.unicode);
+    return true;
+}
+
+}  // namespace
+
+bool dispatch_event(const SDL_Event &event) {
+    switch (event.type) {
+    case SDL_QUIT: return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return dispatch_key(event.key);
+    default: return true;
+    }
+}

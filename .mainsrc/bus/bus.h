@@ -1,0 +1,69 @@
+#pragma once
+// The 64 KB address space as the processor sees it: the memory array, the machine's
+// address map and the inline fast paths the processor core compiles against.
+//
+// Plain memory everywhere, with these device addresses (writes decoded through
+// address AND EFFFh unless marked exact):
+//   8001h read   keyboard return lines of the scan lines selected by ram[8000h]
+//   8002h read   keyboard port C (modifier lines in bits 5-7)
+//   8002h write  exact: bit 0 drives the tape line; the byte is also stored
+//   8003h write  keyboard control: bit 0 sets the РУС/ЛАТ indicator; not stored
+//   C000h/C001h  display controller parameter/command writes (C001h reads FFh)
+//   E004h/E005h/E008h  DMA channel 2 address, count, mode writes
+//   FFFEh        seconds counter: reads host seconds since the last write
+//   F800h-FFFFh  monitor ROM, read-only to the processor
+// This folder is the lowest layer: it includes nothing of the project. The device
+// side (bus_read_device, bus_write_device) is machine/devices.cpp.
+#include <cstdint>
+
+constexpr uint16_t KEYBOARD_SCAN = 0x8000;     // scan-select byte, plain memory
+constexpr uint16_t KEYBOARD_RETURN = 0x8001;   // return lines of the selected scan lines
+constexpr uint16_t KEYBOARD_PORT_C = 0x8002;   // modifier lines; writes drive the tape line
+constexpr uint16_t KEYBOARD_CONTROL = 0x8003;  // bit 0 of a write: РУС/ЛАТ indicator
+constexpr uint16_t CRT_PARAMETER = 0xC000;     // display controller parameter register
+constexpr uint16_t CRT_COMMAND = 0xC001;       // display controller command (write) and status (read)
+constexpr uint16_t DMA_CH2_ADDRESS = 0xE004;   // DMA channel 2 address, low byte then high
+constexpr uint16_t DMA_CH2_COUNT = 0xE005;     // DMA channel 2 count, low byte then high
+constexpr uint16_t DMA_MODE = 0xE008;          // DMA mode register
+constexpr uint16_t TIMER_ADDRESS = 0xFFFE;     // host seconds counter, read as a word
+constexpr uint16_t ROM_START = 0xF800;         // monitor ROM up to FFFFh; a reset starts here
+constexpr uint16_t SCREEN_32K = 0x76D0;        // screen buffer of the 32 KB monitor
+constexpr uint16_t SCREEN_16K = 0x36D0;        // screen buffer of the 16 KB monitor
+constexpr uint16_t DEVICE_MIRROR_MASK = 0xEFFF;  // bit 12 is not decoded for devices
+constexpr uint16_t FIRST_DEVICE = KEYBOARD_SCAN;  // writes from here on are decoded
+constexpr uint8_t CRT_STATUS_VALUE = 0xFF;     // C001h always reads all ones
+
+extern uint8_t ram[0x10000];
+
+// The reads and writes that are not plain memory; the inline helpers below route
+// every device and ROM address here.
+uint8_t bus_read_device(uint16_t address);
+void bus_write_device(uint16_t address, uint8_t value);
+
+// One byte as the processor reads it. Device reads live at 8001h, 8002h, C001h
+// and FFFEh; everything else is ram.
+inline uint8_t bus_read_byte(uint16_t address) {
+    if (address <= KEYBOARD_SCAN || (address > CRT_COMMAND && address != TIMER_ADDRESS)) return ram[address];
+    return bus_read_device(address);
+}
+
+// One byte as the processor writes it; all device and ROM addresses lie at
+// 8000h and above.
+inline void bus_write_byte(uint16_t address, uint8_t value) {
+    if (address < FIRST_DEVICE) ram[address] = value;
+    else bus_write_device(address, value);
+}
+
+// Low byte first, then the byte at (address + 1) mod 10000h.
+inline uint16_t bus_read_word(uint16_t address) {
+    uint8_t low = bus_read_byte(address);
+    return uint16_t(low | bus_read_byte(uint16_t(address + 1)) << 8);
+}
+
+inline void bus_write_word(uint16_t address, uint16_t value) {
+    bus_write_byte(address, uint8_t(value));
+    bus_write_byte(uint16_t(address + 1), uint8_t(value >> 8));
+}
+
+// The input instruction reads 0 from every port.
+inline uint8_t bus_read_port(uint8_t) { return 0; }

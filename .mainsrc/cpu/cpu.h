@@ -1,0 +1,49 @@
+#pragma once
+// Intel 8080 processor core.
+//
+// Emulates every opcode with its effect, bus order, flags and clock cycles, one
+// instruction per call. Departures from the data sheet that the machine's software
+// may observe: bit 1 of F is a subtract flag (N) read by DAA, which therefore has a
+// subtraction mode; AC after subtractions is the half-borrow; bits 3 and 5 of F are
+// never forced; MOV B,B, SUB A, HLT, POP rp and a taken Rcc take 4, 7, 4, 11 and 16
+// cycles; HLT steps PC back onto itself; the twelve undefined opcodes do nothing in
+// 0 cycles; IN reads 0 and OUT writes nothing. There is no interrupt input.
+#include <cstdint>
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "register pairs assume a little-endian host");
+
+// Flag bits of F.
+constexpr uint8_t FLAG_S = 0x80;   // sign: bit 7 of the result
+constexpr uint8_t FLAG_Z = 0x40;   // zero: the 8-bit result is 0
+constexpr uint8_t FLAG_AC = 0x10;  // auxiliary carry / half-borrow out of bit 3
+constexpr uint8_t FLAG_P = 0x04;   // parity: the result has an even number of one bits
+constexpr uint8_t FLAG_N = 0x02;   // last arithmetic was a subtraction (read by DAA)
+constexpr uint8_t FLAG_CY = 0x01;  // carry, or borrow after subtractions
+
+// The register file. Each pair is one little-endian 16-bit value whose bytes are
+// the two 8-bit registers, so PSW = A*256 + F, BC = B*256 + C and so on.
+struct cpu_state {
+    int64_t cycles;  // clock cycles since start-up; the run loop never resets it
+    union { struct { uint8_t F, A; }; uint16_t PSW; };
+    union { struct { uint8_t C, B; }; uint16_t BC; };
+    union { struct { uint8_t E, D; }; uint16_t DE; };
+    union { struct { uint8_t L, H; }; uint16_t HL; };
+    uint16_t SP;
+    uint16_t PC;
+    uint16_t interrupts_enabled;  // 1 after EI, 0 after DI; nothing reads it
+};
+
+extern cpu_state cpu;
+
+// Executes the instruction whose opcode the caller has fetched; PC already points
+// past the opcode. Operands are fetched through the bus; cycles are added.
+void execute_instruction(uint8_t opcode);
+
+// cpu_step(), one whole instruction from the fetch of its opcode on, is inline in
+// cpu/cpu_core.h.
+
+// Start-up state: F keeps only bit 1, cycles = 0, PC = 0; the rest is untouched.
+void cpu_init();
+
+// PC = 0 and nothing else; machine_reset then points PC at the monitor.
+void cpu_reset();

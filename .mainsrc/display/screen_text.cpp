@@ -1,0 +1,50 @@
+// Screen codes to UTF-8, one table for the 128 glyphs of the character generator.
+#include "display/screen_text.h"
+
+namespace {
+
+constexpr uint8_t GLYPH_MASK = 0x7F;
+
+// Glyph by glyph as firmware/rk_font.txt draws them.
+const char *const code_text[128] = {
+    // 00h-0Fh: the 2 x 2 mosaic, bit 0 upper left, 1 upper right, 2 lower left, 3 lower right
+    " ", "▘", "▝", "▀", "▖", "▌", "▞", "▛", "▗", "▚", "▐", "▜", "▄", "▙", "▟", "█",
+    // 10h-1Fh: lines through the cell centre, the 50% half-tone, the four triangles
+    "─", "│", "┌", "┐", "└", "┘", "├", "┤", "┬", "┴", "┼", "▒", "▲", "▼", "◄", "►",
+    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
+    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
+    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",
+    // 60h-7Eh: the Cyrillic capitals in the machine's order; 7Fh the solid block
+    "Ю", "А", "Б", "Ц", "Д", "Е", "Ф", "Г", "Х", "И", "Й", "К", "Л", "М", "Н", "О",
+    "П", "Я", "Р", "С", "Т", "У", "Ж", "В", "Ь", "Ы", "З", "Ш", "Э", "Щ", "Ч", "█",
+};
+
+}  // namespace
+
+text_area screen_text_area(int columns, int rows) {
+    if (columns >= MONITOR_BUFFER_COLUMNS && rows >= MONITOR_BUFFER_ROWS)
+        return {MONITOR_TEXT_COLUMN, MONITOR_TEXT_ROW, MONITOR_TEXT_COLUMNS, MONITOR_TEXT_ROWS};
+    return {0, 0, columns, rows};
+}
+
+const char *screen_code_utf8(uint8_t code) { return code_text[code & GLYPH_MASK]; }
+
+std::string screen_text(const screen_view &view) {
+    const text_area area = screen_text_area(view.columns, view.rows);
+    std::string text;
+    for (int row = area.row; row < area.row + area.rows; ++row) {
+        std::string line;
+        size_t kept = 0;  // length of line up to its last character that is not a space
+        for (int column = area.column; column < area.column + area.columns; ++column) {
+            // The screen wraps at FFFFh as the DMA address counter does.
+            const uint8_t code = view.memory[uint16_t(view.address + row * view.columns + column)];
+            line += screen_code_utf8(code);
+            if (line.back() != ' ') kept = line.size();
+        }
+        line.resize(kept);
+        text += line;
+        text += '\n';
+    }
+    return text;
+}

@@ -1,0 +1,107 @@
+// Tape output decoding and capture files.
+#include "tape/tape.h"
+#include <cstdio>
+#include <ctime>
+#include "text/cp866.h"
+#include "text/report.h"
+
+namespace {
+
+constexpr uint8_t FIRST_BIT = 0x80;  // bytes go out most significant bit first
+
+}  // namespace
+
+// The mask starts valid so that a capture switched on directly, without
+// tape_start_recording, still assembles whole bytes.
+tape_state tape = {false, false, {}, {}, 0, false, 0, FIRST_BIT, 0, false};
+
+namespace {
+
+void restart_byte() {
+    tape.bit_mask = FIRST_BIT;
+    tape.assembled = 0;
+}
+
+// The automatic cut: bytes held, and the machine quiet for more than the idle time.
+// After a failed write-out auto mode waits for new bytes before trying again,
+// rather than failing (and saying so) every second.
+bool capture_finished(int64_t now) {
+    return !tape.buffer.empty() && !tape.write_out_failed && now - tape.last_bit_cycle > TAPE_IDLE_CYCLES;
+}
+
+void cut_capture(int64_t now) {
+    tape_stop_recording();
+    tape_start_recording(now);
+}
+
+std::string name_for_now() {
+    time_t now = time(nullptr);
+    const struct tm *local = localtime(&now);
+    return local ? tape_name_for(*local) : tape_name_for(tm{});
+}
+
+}  // namespace
+
+std::string tape_name_for(const struct tm &local) {
+    char name[64];
+    snprintf(name, sizeof name, "tape-%04d.%02d.%02d-%02d.%02d.%02d.tap", local.tm_year + 1900, local.tm_mon + 1,
+             local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return name;
+}
+
+void tape_output_bit(int level, int64_t now) {
+    // The first write of a new save can come in the same slice as the end of the
+    // silence before it, ahead of the slice's poll: the old capture is cut first, so
+    // that no file holds bytes of two saves.
+    if (tape.auto_mode) tape_poll(now);
+    if (!tape.recording) return;
+    if (!tape.half_bit) {
+        tape.first_level = level;
+        tape.half_bit = true;
+        return;
+    }
+    tape.half_bit = false;
+    // Two equal levels are no bit: whatever was gathered of this byte is noise.
+    if (level == tape.first_level) {
+        restart_byte();
+        return;
+    }
+    tape.last_bit_cycle = now;
+    tape.write_out_failed = false;
+    if (level) tape.assembled |= tape.bit_mask;
+    tape.bit_mask >>= 1;
+    if (tape.bit_mask == 0) {
+        tape.buffer.push_back(tape.assembled);
+        restart_byte();
+    }
+}
+
+void tape_start_recording(int64_t now) {
+    tape.file_name = name_for_now();
+    tape.half_bit = false;
+    restart_byte();
+    tape.last_bit_cycle = now;
+    tape.recording = true;
+}
+
+// Bytes that could not be written stay in the buffer, so the next write-out tries
+// them again instead of losing the capture.
+void tape_stop_recording() {
+    tape.recording = false;
+    if (tape.buffer.empty()) return;
+    if (tape.file_name.empty()) tape.file_name = name_for_now();
+    size_t written = 0;
+    FILE *file = fopen(tape.file_name.c_str(), "ab");
+    if (file) {
+        written = fwrite(tape.buffer.data(), 1, tape.buffer.size(), file);
+        if (fclose(file) != 0) written = 0;
+    }
+    tape.buffer.erase(tape.buffer.begin(), tape.buffer.begin() + long(written));
+    tape.write_out_failed = !tape.buffer.empty();
+    if (tape.write_out_failed) report(cp866("Невозможно записать файл '%s'\n"), tape.file_name.c_str());
+}
+
+void tape_poll(int64_t now) {
+    if (!tape.recording) tape_start_recording(now);
+    else if (capture_finished(now)) cut_capture(now);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The tape recorder: decodes the machine's tape output line (bit 0 of writes to
+// 8002h, each data bit sent as its complement then itself, most significant bit
+// first) into bytes, and appends them to time-stamped capture files. No playback.
+// Time is the machine's: clock cycles, as the caller gives them.
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+constexpr int64_t TAPE_IDLE_CYCLES = 2000000;  // a second of the 2 MHz clock: auto mode cuts after more
+
+struct tape_state {
+    bool auto_mode;               // cut captures by themselves after a second of silence
+    bool recording;               // a capture is in progress
+    std::vector<uint8_t> buffer;  // captured since the last write-out
+    std::string file_name;        // "tape-YYYY.MM.DD-hh.mm.ss.tap"
+    int64_t last_bit_cycle;       // machine time of the last decoded bit (or of the capture's start)
+    bool half_bit;                // the first level of a bit was seen
+    int first_level;              // that level
+    uint8_t bit_mask;             // the bit of the byte that the next bit fills
+    uint8_t assembled;            // the bits of the byte so far
+    bool write_out_failed;        // the last write-out failed; cleared by the next decoded bit
+};
+
+extern tape_state tape;
+
+// Called by the bus for every write to 8002h with bit 0 of the value, at machine
+// time now.
+void tape_output_bit(int level, int64_t now);
+
+// Begins a capture under a name from the local time; the buffer is kept. now starts
+// the silence.
+void tape_start_recording(int64_t now);
+
+// Appends the buffer to file_name and ends the capture. Bytes that cannot be
+// written are reported (text/report.h) and kept for the next write-out. Also right
+// for quitting (call it before main returns, not from an exit handler): it writes
+// out whatever is held, paused capture or not, and creates no file when nothing is.
+void tape_stop_recording();
+
+// "tape-YYYY.MM.DD-hh.mm.ss.tap" for a local time.
+std::string tape_name_for(const struct tm &local);
+
+// Auto mode, once per slice of machine time: cut a capture after more than a
+// second of silence, open one when none is on. After a failed write-out it waits
+// for new bytes before cutting again.
+void tape_poll(int64_t now);

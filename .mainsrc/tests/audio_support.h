@@ -1,0 +1,37 @@
+#pragma once
+// Tones as the speaker makes them, and their pitch read back from samples the way
+// a tuner does: from the rising zero crossings, placed between samples by linear
+// interpolation.
+#include <cstdint>
+#include <vector>
+#include "audio/converter.h"
+
+namespace audio_test {
+
+// A square wave from cycle start: high for half of period, low for the rest,
+// count periods, ending low.
+inline std::vector<audio_edge> square_wave(int64_t start, int64_t period, int count) {
+    std::vector<audio_edge> edges;
+    for (int i = 0; i < count; i++) {
+        edges.push_back({start + i * period, 1});
+        edges.push_back({start + i * period + period / 2, 0});
+    }
+    return edges;
+}
+
+// Where the samples rise through zero in [from, to), in fractional sample indices.
+inline std::vector<double> rising_crossings(const std::vector<int16_t> &samples, size_t from, size_t to) {
+    std::vector<double> crossings;
+    for (size_t i = from + 1; i < to && i < samples.size(); i++)
+        if (samples[i - 1] < 0 && samples[i] >= 0)
+            crossings.push_back(double(i - 1) + double(-samples[i - 1]) / double(samples[i] - samples[i - 1]));
+    return crossings;
+}
+
+// Mean frequency over the whole periods between the first and the last crossing.
+inline double frequency_of(const std::vector<double> &crossings, double rate = AUDIO_SAMPLE_RATE) {
+    if (crossings.size() < 2) return 0;
+    return double(crossings.size() - 1) / (crossings.back() - crossings.front()) * rate;
+}
+
+}  // namespace audio_test

@@ -1,0 +1,126 @@
+// The command interpreter: word and argument splitting, unknown words, and `?`.
+#include <gtest/gtest.h>
+#include <string>
+#include "console/commands.h"
+#include "text/cp866.h"
+#include "console_support.h"
+#include "tape/tape.h"
+
+namespace {
+
+class ConsoleInterpreter : public testing::Test {
+protected:
+    void SetUp() override {
+        reset_console_grid();
+        tape.auto_mode = false;
+        tape.recording = false;
+    }
+};
+
+TEST_F(ConsoleInterpreter, TrimSpacesRemovesOnlySpacesAtBothEnds) {
+    const struct {
+        std::string in, out;
+    } cases[] = {{"   ls   ", "ls"}, {"", ""}, {"    ", ""}, {"\tls\t", "\tls\t"}, {" a  b ", "a  b"}};
+    for (const auto &c : cases) {
+        std::string text = c.in;
+        EXPECT_EQ(trim_spaces(text), c.out) << '"' << c.in << '"';
+        EXPECT_EQ(text, c.out);
+    }
+}
+
+TEST_F(ConsoleInterpreter, SpacesAroundAndBetweenArgumentsSeparateLikeOne) {
+    console_execute("   tape   on     auto   ");
+    EXPECT_EQ(console_row_trimmed(0), "tape mode is auto, state is on");
+    EXPECT_TRUE(tape.auto_mode);
+    EXPECT_TRUE(tape.recording);
+}
+
+TEST_F(ConsoleInterpreter, EmptyAndAllSpaceLinesPrintNothing) {
+    console_execute("");
+    console_execute("      ");
+    EXPECT_EQ(console_buffer, std::vector<uint8_t>(64 * 24, ' '));
+    EXPECT_EQ(console_row, 0);
+    EXPECT_EQ(console_column, 0);
+}
+
+TEST_F(ConsoleInterpreter, UnknownWordsAreQuestioned) {
+    const struct {
+        const char *line, *word;
+    } cases[] = {
+        {"LS", "LS"},
+        {"frobnicate with args", "frobnicate"},
+        {"tape\ton", "tape\ton"},  // a tab is no separator
+    };
+    for (const auto &c : cases) {
+        reset_console_grid();
+        console_execute(c.line);
+        EXPECT_EQ(console_row_trimmed(0), std::string(cp866("что такое \"")) + c.word + "\"?") << c.line;
+        EXPECT_EQ(console_row, 1);
+        EXPECT_EQ(console_column, 0);
+    }
+}
+
+TEST_F(ConsoleInterpreter, TabInsideAnArgumentStaysPartOfIt) {
+    console_execute("tape on\toff");
+    EXPECT_EQ(console_row_trimmed(0), "tape mode is manual, state is off");
+}
+
+TEST_F(ConsoleInterpreter, HelpListsTheTableInNineAlignedLines) {
+    console_execute("?");
+    const char *lines[] = {
+        "memory   - режим памяти РК (16/32)",
+        "clear    - очистить консоль",
+        "reset    - выполнить RESET",
+        "alpha    - установить прозрачность консоли",
+        "disasm   - дизассемблер",
+        "ls       - список файлов",
+        "load     - загрузить файл",
+        "tape     - управление эмуляцией ленты",
+        "?        - список команд",
+    };
+    for (int row = 0; row < 9; ++row) EXPECT_EQ(console_row_trimmed(row), cp866(lines[row])) << row;
+    EXPECT_EQ(console_row_trimmed(9), "");
+    EXPECT_EQ(console_row, 9);
+    EXPECT_EQ(console_column, 0);
+}
+
+TEST_F(ConsoleInterpreter, HelpWithANameShowsItsUsage) {
+    const struct {
+        const char *line, *shown;
+    } cases[] = {
+        {"? clear", "clear"},
+        {"? memory", "memory [ 16 | 32 ]"},
+        {"? reset", "выполнить RESET эмулируемого процессора"},
+        {"? alpha", "alpha [ прозрачность ]"},
+        {"? ls", "ls [ mask ]"},
+        {"? load extra words", "load [ имя файла ]"},
+        {"? ?", "? [ команда ]"},
+        {"? LS", "неизвестная команда"},
+    };
+    for (const auto &c : cases) {
+        reset_console_grid();
+        console_execute(c.line);
+        EXPECT_EQ(console_row_trimmed(0), cp866(c.shown)) << c.line;
+        EXPECT_EQ(console_row, 1) << c.line;
+    }
+}
+
+// A trailing space cannot be seen in the grid, but in a grid exactly as wide as the
+// text it fills the row, which wraps by itself before the line feed.
+TEST_F(ConsoleInterpreter, TwoUsagesEndWithASpace) {
+    const struct {
+        const char *line, *usage;
+    } cases[] = {
+        {"? disasm", "disasm [адрес [ [-]количество ] ] "},
+        {"? tape", "tape [ manual | auto | on | off] "},
+    };
+    for (const auto &c : cases) {
+        const std::string usage = cp866(c.usage);
+        reset_console_grid(int(usage.size()), 24);
+        console_execute(c.line);
+        EXPECT_EQ(console_row_text(0), usage) << c.line;
+        EXPECT_EQ(console_row, 2) << c.line;
+    }
+}
+
+}  // namespace

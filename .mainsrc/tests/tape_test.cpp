@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+#include "bus/bus.h"
+#include "tape/tape.h"
+#include "text/cp866.h"
+#include "text/report.h"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+
+std::string file_contents(const std::string &name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+bool file_exists(const std::string &name) { return bool(std::ifstream(name)); }
+
+// The machine time the tests run at; only the silence between bits counts.
+int64_t now;
+
+std::vector<std::string> reports;
+void collect_report(const std::string &text) { reports.push_back(text); }
+
+// The machine's way of sending a byte: each bit as its complement, then itself.
+void send_byte(uint8_t value) {
+    for (int bit = 7; bit >= 0; bit--) {
+        int level = value >> bit & 1;
+        tape_output_bit(!level, now);
+        tape_output_bit(level, now);
+    }
+}
+
+using level_pairs = std::vector<std::pair<int, int>>;
+
+void send_pairs(const level_pairs &pairs) {
+    for (auto [first, second] : pairs) {
+        tape_output_bit(first, now);
+        tape_output_bit(second, now);
+    }
+}
+
+// A capture whose last decoded bit was more than the idle time ago.
+void age_capture() { now = tape.last_bit_cycle + TAPE_IDLE_CYCLES + 1; }
+
+class Tape : public testing::Test {
+protected:
+    void SetUp() override {
+        tape.auto_mode = false;
+        tape.recording = false;
+        tape.buffer.clear();
+        now = 1000;
+        reports.clear();
+        report_set_sink(collect_report);
+    }
+    void TearDown() override {
+        report_set_sink(nullptr);
+        tape.recording = false;
+        tape.buffer.clear();
+        for (const char *name : {"a.tap", "b.tap"}) remove(name);
+    }
+
+    // A manual capture into a file of a fixed name.
+    static void start_capture(const char *name = "a.tap") {
+        tape_start_recording(now);
+        tape.file_name = name;
+    }
+};
+
+TEST_F(Tape, DecodesPairsIntoBytes) {
+    struct {
+        level_pairs pairs;
+        bytes decoded;
+    } cases[] = {
+        {level_pairs(8, {0, 1}), {0xFF}},
+        {level_pairs(8, {1, 0}), {0x00}},
+        {{{0, 1}, {1, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {1, 0}, {0, 1}}, {0xA5}},
+        // An equal pair drops the bits gathered before it.
+        {{{1, 0}, {0, 1}, {0, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}, {0x00}},
+        {{{0, 1}, {1, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}, {0xFF}},
+        {level_pairs(7, {0, 1}), {}},
+    };
+    for (auto &c : cases) {
+        tape.buffer.clear();
+        start_capture();
+        send_pairs(c.pairs);
+        EXPECT_EQ(tape.buffer, c.decoded) << c.pairs.size();
+    }
+}
+
+TEST_F(Tape, OnlyTheExactPortAddressDrivesTheLine) {
+    start_capture();
+    for (int i = 0; i < 8; i++) {
+        bus_write_byte(0x9002, 0);
+        bus_write_byte(0x9002, 1);
+    }
+    EXPECT_TRUE(tape.buffer.empty());
+    EXPECT_EQ(ram[0x9002], 1);
+    for (int i = 0; i < 8; i++) {
+        bus_write_byte(0x8002, 0xFE);  // only bit 0 counts
+        bus_write_byte(0x8002, 0x01);
+    }
+    EXPECT_EQ(tape.buffer, bytes{0xFF});
+    EXPECT_EQ(ram[0x8002], 0x01) << "the byte is stored as well";
+}
+
+TEST_F(Tape, ManualModeWithoutACaptureIgnoresTheLine) {
+    start_capture();
+    tape.recording = false;  // "off": decoding pauses
+    tape_output_bit(0, now);      // must not be taken as half a bit
+    EXPECT_FALSE(tape.recording);
+    tape.recording = true;   // "on": resumes where it was
+    send_byte(0x3C);
+    EXPECT_EQ(tape.buffer, bytes{0x3C});
+}
+
+TEST_F(Tape, StopWithNothingCapturedWritesNoFile) {
+    start_capture();
+    tape_stop_recording();
+    EXPECT_FALSE(tape.recording);
+    EXPECT_FALSE(file_exists("a.tap"));
+}
+
+TEST_F(Tape, WriteOutsUnderOneNameAppend) {
+    start_capture();
+    send_byte(0x12);
+    send_byte(0x34);
+    tape_stop_recording();
+    EXPECT_TRUE(tape.buffer.empty());
+    EXPECT_EQ(file_contents("a.tap"), "\x12\x34");
+    start_capture();
+    send_byte(0x0D);
+    send_byte(0x0A);
+    tape_stop_recording();
+    EXPECT_EQ(file_contents("a.tap"), "\x12\x34\x0D\x0A");
+}
+
+TEST_F(Tape, StopWritesOutAPausedCaptureAsWell) {
+    start_capture();
+    send_byte(0x42);
+    tape.recording = false;  // paused, as the program may be when it quits
+    tape_stop_recording();
+    EXPECT_EQ(file_contents("a.tap"), "\x42");
+}
+
+TEST_F(Tape, FailedWriteOutIsReportedAndKept) {
+    start_capture("no-such-directory/a.tap");
+    send_byte(0x55);
+    tape_stop_recording();
+    EXPECT_FALSE(tape.recording);
+    EXPECT_EQ(tape.buffer, bytes{0x55});
+    std::string expected = cp866("Невозможно записать файл 'no-such-directory/a.tap'");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], expected + "\n");
+    start_capture("b.tap");
+    send_byte(0x66);
+    tape_stop_recording();
+    EXPECT_EQ(file_contents("b.tap"), "\x55\x66");
+    EXPECT_TRUE(tape.buffer.empty());
+}
+
+TEST_F(Tape, AutoModeRetriesAFailedWriteOutOnlyWithNewBytes) {
+    const char *unwritable = "no-such-directory/a.tap";
+    tape.auto_mode = true;
+    tape_poll(now);
+    tape.file_name = unwritable;
+    send_byte(0x11);
+    age_capture();
+    tape_poll(now);
+    EXPECT_EQ(reports.size(), 1u) << "one report";
+    EXPECT_EQ(tape.buffer, bytes{0x11});
+    tape.file_name = unwritable;
+    age_capture();
+    tape_poll(now);
+    EXPECT_EQ(reports.size(), 1u) << "no report every second while the machine is quiet";
+    tape.file_name = "a.tap";
+    send_byte(0x22);
+    age_capture();
+    tape_poll(now);
+    EXPECT_EQ(file_contents("a.tap"), "\x11\x22");
+    EXPECT_TRUE(tape.buffer.empty());
+}
+
+TEST_F(Tape, NamesComeFromTheLocalTime) {
+    struct tm local = {};
+    local.tm_year = 2007 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 3;
+    local.tm_hour = 14;
+    local.tm_min = 5;
+    local.tm_sec = 9;
+    EXPECT_EQ(tape_name_for(local), "tape-2007.03.03-14.05.09.tap");
+    tape_start_recording(now);
+    EXPECT_TRUE(std::regex_match(tape.file_name, std::regex(R"(tape-\d{4}\.\d\d\.\d\d-\d\d\.\d\d\.\d\d\.tap)")))
+        << tape.file_name;
+}
+
+TEST_F(Tape, AutoModeCutsACaptureAfterASecondOfSilence) {
+    tape.auto_mode = true;
+    tape_poll(now);
+    EXPECT_TRUE(tape.recording) << "a capture is always open";
+    tape.file_name = "a.tap";
+    send_byte(0x77);
+    tape_poll(now);
+    now = tape.last_bit_cycle + TAPE_IDLE_CYCLES;
+    tape_poll(now);
+    EXPECT_EQ(tape.buffer, bytes{0x77}) << "exactly the idle time is not yet silence";
+    age_capture();
+    tape_poll(now);
+    EXPECT_EQ(file_contents("a.tap"), "\x77");
+    EXPECT_TRUE(tape.recording) << "the next capture opens at once";
+    EXPECT_TRUE(tape.buffer.empty());
+    EXPECT_NE(tape.file_name, "a.tap");
+}
+
+TEST_F(Tape, AutoModeCutsOnTheNextWriteToo) {
+    tape.auto_mode = true;
+    tape_output_bit(1, now);  // opens a capture, and is its first half-bit
+    EXPECT_TRUE(tape.recording);
+    tape_output_bit(0, now);
+    tape.file_name = "a.tap";
+    send_pairs({{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {0, 1}});
+    EXPECT_EQ(tape.buffer, bytes{0x01});
+    age_capture();
+    send_byte(0xC3);  // its first write cuts the old capture; the byte goes to the new one
+    EXPECT_EQ(file_contents("a.tap"), "\x01");
+    EXPECT_EQ(tape.buffer, bytes{0xC3});
+}
+
+TEST_F(Tape, PollWithNothingCapturedKeepsTheCapture) {
+    tape.auto_mode = true;
+    tape_poll(now);
+    tape.file_name = "a.tap";
+    age_capture();
+    tape_poll(now);
+    EXPECT_TRUE(tape.recording);
+    EXPECT_EQ(tape.file_name, "a.tap");
+}
+
+}  // namespace
