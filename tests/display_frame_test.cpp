@@ -21,6 +21,7 @@ protected:
         video_init(0x76D0, false);
         std::fill(ram, ram + 0x10000, 0);
         console.visible = false;
+        console_clear();  // earlier tests leave the console's cursor anywhere
         bus_devices.rus_lat_indicator = 0;
     }
     void TearDown() override {
