@@ -119,19 +119,19 @@ const console_command console_commands[] = {
 
 void command_memory(const console_args &args) {
     if (!args.empty()) {
-        int mode = memory_mode;
+        int mode = machine.memory_mode;
         parse_decimal(args[0], mode);
         if (mode == 16 || mode == 32)
             load_monitor(mode);
         else
             console_print(cp866("неверный режим памяти (%d)"), mode);
     }
-    console_print("memory %d\n", memory_mode);
+    console_print("memory %d\n", machine.memory_mode);
 }
 
 void command_clear(const console_args &) { console_clear(); }
 
-void command_reset(const console_args &) { reset_requested = 1; }
+void command_reset(const console_args &) { machine.reset_requested = 1; }
 
 void command_alpha(const console_args &args) {
     if (!args.empty()) {

@@ -28,7 +28,7 @@ void toggle_console() {
     if (!console.visible) console_draw_background();
 }
 
-void request_reset() { reset_requested = 1; }
+void request_reset() { machine.reset_requested = 1; }
 
 void toggle_tape() {
     if (tape.recording) tape_stop_recording();

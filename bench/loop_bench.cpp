@@ -51,7 +51,7 @@ BENCHMARK(BM_ticks_poll_and_instruction);
 template <size_t size>
 void run_passes(benchmark::State &state, const uint8_t (&program)[size]) {
     load_program(program);
-    reset_requested = 0;
+    machine.reset_requested = 0;
     tape.auto_mode = true;
     run_loop_state loop = {};
     loop.last_frame_ticks = SDL_GetTicks() + 1000000;  // no frame falls due while measuring

@@ -17,7 +17,7 @@ void machine_start_up(int mode) {
 }
 
 int64_t machine_run(int64_t cycles) {
-    if (reset_requested) machine_reset();
+    if (machine.reset_requested) machine_reset();
     const int64_t start = cpu.cycles;
     const int64_t end = start + cycles;
     while (cpu.cycles < end) {

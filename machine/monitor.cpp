@@ -13,8 +13,7 @@
 #include "text/cp866.h"
 #include "text/report.h"
 
-int memory_mode = 32;
-int reset_requested = 1;
+machine_state machine = {32, 1};
 
 namespace {
 
@@ -63,12 +62,12 @@ void install_monitor_image(const std::string &image, uint16_t screen_memory, int
     // The last byte lands at FFFFh: the monitor's entry points sit at fixed
     // addresses counted from the top whatever its length.
     std::copy(image.begin(), image.end(), ram + (ADDRESS_SPACE - image.size()));
-    reset_requested = 1;
-    memory_mode = mode;
+    machine.reset_requested = 1;
+    machine.memory_mode = mode;
 }
 
 void machine_reset() {
-    reset_requested = 0;
+    machine.reset_requested = 0;
     cpu_reset();
     cpu.PC = ROM_START;
     if (tape.recording) tape_stop_recording();

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <string>
 
-extern int memory_mode;      // 32 or 16 (or what load_monitor was last given)
-extern int reset_requested;  // machine_run resets the machine before its next instruction
+struct machine_state {
+    int memory_mode;      // 32 or 16 (or what load_monitor was last given)
+    int reset_requested;  // machine_run resets the machine before its next instruction
+};
+
+extern machine_state machine;
 
 // Places "mon32.bin" (mode 32) or "mon16.bin" (any other mode), from disk or built
 // in, so that its last byte lands at FFFFh; points the screen at 76D0h or 36D0h;
@@ -16,12 +20,12 @@ extern int reset_requested;  // machine_run resets the machine before its next i
 void load_monitor(int mode);
 
 // What load_monitor does with the image it found: the screen to screen_memory, the
-// image up to FFFFh, a reset requested, memory_mode = mode. An empty (or too long)
+// image up to FFFFh, a reset requested, machine.memory_mode = mode. An empty (or too long)
 // image ends the program with "Unable to load monitor".
 void install_monitor_image(const std::string &image, uint16_t screen_memory, int mode);
 
 // The machine reset a run performs when one was requested: cpu_reset, PC F800h, a tape
 // capture in progress written out, every key up and the key queue emptied; clears
-// reset_requested. Memory, the other registers, the machine time and the devices
-// keep their state.
+// machine.reset_requested. Memory, the other registers, the machine time and the
+// devices keep their state.
 void machine_reset();

@@ -31,7 +31,7 @@ protected:
         DisplayTest::SetUp();
         keyboard_reset();
         console.visible = false;
-        reset_requested = 0;
+        machine.reset_requested = 0;
     }
 };
 
@@ -79,7 +79,7 @@ TEST_F(DispatchTest, HotkeysThatGoOnAndTheirEffects) {
     EXPECT_TRUE(press(SDLK_F11));
     EXPECT_TRUE(press(SDLK_F11));
     EXPECT_TRUE(press(SDLK_F11));
-    EXPECT_EQ(reset_requested, 1);
+    EXPECT_EQ(machine.reset_requested, 1);
     EXPECT_TRUE(release(SDLK_F11));
     for (int scan = 0; scan < 8; ++scan) EXPECT_EQ(keyboard_matrix.scan_lines[scan], 0xFF);
 

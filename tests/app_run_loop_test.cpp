@@ -71,7 +71,7 @@ TEST_F(RunLoopTest, PassPresentsAFrameOnlyWhenMoreThan39msPassed) {
     run_loop_state state = {};
     state.last_frame_ticks = now + 1000;  // ahead of the clock: the signed difference is negative
     state.last_stats_ticks = now;
-    reset_requested = 0;
+    machine.reset_requested = 0;
     EXPECT_TRUE(run_loop_pass(state));
     EXPECT_EQ(state.frame_count, 0);
     state.last_frame_ticks = now - 100;
@@ -83,7 +83,7 @@ TEST_F(RunLoopTest, PassPresentsAFrameOnlyWhenMoreThan39msPassed) {
 TEST_F(RunLoopTest, PassFetchesOneInstructionAndWrapsTheProgramCounter) {
     run_loop_state state = {};
     state.last_frame_ticks = SDL_GetTicks() + 1000;
-    reset_requested = 0;
+    machine.reset_requested = 0;
     ram[0xFFFF] = 0x00;  // NOP
     cpu.PC = 0xFFFF;
     EXPECT_TRUE(run_loop_pass(state));
@@ -96,13 +96,13 @@ TEST_F(RunLoopTest, ARequestedResetIsPerformedOnceBeforeTheNextInstruction) {
     state.last_frame_ticks = SDL_GetTicks() + 1000;
     std::fill(ram + 0xF800, ram + 0xF810, 0x00);  // NOPs
     cpu.PC = 0x1234;
-    reset_requested = 0;
+    machine.reset_requested = 0;
     SDL_Event f11 = {};
     f11.type = f11.key.type = SDL_KEYDOWN;
     f11.key.keysym.sym = SDLK_F11;
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(dispatch_event(f11));
     EXPECT_TRUE(run_loop_pass(state));
-    EXPECT_EQ(reset_requested, 0);
+    EXPECT_EQ(machine.reset_requested, 0);
     EXPECT_EQ(cpu.PC, 0xF801) << "the instruction at F800h ran";
     EXPECT_TRUE(run_loop_pass(state));
     EXPECT_EQ(cpu.PC, 0xF802) << "no second reset";

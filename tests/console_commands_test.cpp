@@ -26,42 +26,42 @@ protected:
 };
 
 TEST_F(ConsoleCommands, MemoryReportsAndChangesTheMode) {
-    memory_mode = 32;
-    reset_requested = 0;
+    machine.memory_mode = 32;
+    machine.reset_requested = 0;
     console_execute("memory");
     EXPECT_EQ(console_row_trimmed(0), "memory 32");
-    EXPECT_EQ(reset_requested, 0);
+    EXPECT_EQ(machine.reset_requested, 0);
 
     console_execute("memory 16");
     EXPECT_EQ(console_row_trimmed(1), "memory 16");
-    EXPECT_EQ(memory_mode, 16);
-    EXPECT_EQ(reset_requested, 1);
+    EXPECT_EQ(machine.memory_mode, 16);
+    EXPECT_EQ(machine.reset_requested, 1);
 
-    reset_requested = 0;
+    machine.reset_requested = 0;
     console_execute("memory 32");
     EXPECT_EQ(console_row_trimmed(2), "memory 32");
-    EXPECT_EQ(memory_mode, 32);
-    EXPECT_EQ(reset_requested, 1);
+    EXPECT_EQ(machine.memory_mode, 32);
+    EXPECT_EQ(machine.reset_requested, 1);
 }
 
 TEST_F(ConsoleCommands, MemoryWithABadModeChangesNothingAndSaysSoOnOneRow) {
-    memory_mode = 32;
-    reset_requested = 0;
+    machine.memory_mode = 32;
+    machine.reset_requested = 0;
     console_execute("memory 8");
     EXPECT_EQ(console_row_trimmed(0), std::string(cp866("неверный режим памяти (8)")) + "memory 32");
     EXPECT_EQ(console.row, 1);
-    EXPECT_EQ(memory_mode, 32);
-    EXPECT_EQ(reset_requested, 0);
+    EXPECT_EQ(machine.memory_mode, 32);
+    EXPECT_EQ(machine.reset_requested, 0);
 }
 
 // A word that is no number leaves the current mode, which is then applied anew.
 TEST_F(ConsoleCommands, MemoryWithANonNumberReloadsTheCurrentMode) {
-    memory_mode = 16;
-    reset_requested = 0;
+    machine.memory_mode = 16;
+    machine.reset_requested = 0;
     console_execute("memory x");
     EXPECT_EQ(console_row_trimmed(0), "memory 16");
-    EXPECT_EQ(memory_mode, 16);
-    EXPECT_EQ(reset_requested, 1);
+    EXPECT_EQ(machine.memory_mode, 16);
+    EXPECT_EQ(machine.reset_requested, 1);
 }
 
 TEST_F(ConsoleCommands, ClearHomesAndResetRequestsAReset) {
@@ -70,9 +70,9 @@ TEST_F(ConsoleCommands, ClearHomesAndResetRequestsAReset) {
     EXPECT_EQ(console.buffer, std::vector<uint8_t>(64 * 24, ' '));
     EXPECT_EQ(console.row, 0);
     EXPECT_EQ(console.column, 0);
-    reset_requested = 0;
+    machine.reset_requested = 0;
     console_execute("reset");
-    EXPECT_EQ(reset_requested, 1);
+    EXPECT_EQ(machine.reset_requested, 1);
     EXPECT_EQ(console.column, 0);
 }
 

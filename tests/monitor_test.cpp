@@ -26,8 +26,8 @@ class Monitor : public testing::Test {
 protected:
     void SetUp() override {
         memset(ram, 0xAA, sizeof ram);
-        reset_requested = 0;
-        memory_mode = 32;
+        machine.reset_requested = 0;
+        machine.memory_mode = 32;
         machine_video.screen_address = 0x1000;
     }
     void TearDown() override {
@@ -46,14 +46,14 @@ TEST_F(Monitor, ModesChooseImageAndScreen) {
     } cases[] = {{32, '\x32', 0x76D0}, {16, '\x16', 0x36D0}, {7, '\x16', 0x36D0}, {32, '\x32', 0x76D0}};
     for (auto c : cases) {
         ram[0x1000] = 0x5A;
-        reset_requested = 0;
+        machine.reset_requested = 0;
         load_monitor(c.mode);
         EXPECT_EQ(ram_range(0xF800, 0xFFFF), std::string(2048, c.fill)) << c.mode;
         EXPECT_EQ(ram[0x1000], 0x5A) << "memory below the ROM stays";
         EXPECT_EQ(ram[0xF7FF], 0xAA);
         EXPECT_EQ(machine_video.screen_address, c.screen) << c.mode;
-        EXPECT_EQ(memory_mode, c.mode);
-        EXPECT_EQ(reset_requested, 1);
+        EXPECT_EQ(machine.memory_mode, c.mode);
+        EXPECT_EQ(machine.reset_requested, 1);
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(Monitor, MachineResetRestartsTheMonitorOnly) {
     cpu.cycles = 999;
     cpu.A = 0x55;
     cpu.SP = 0x7FF0;
-    reset_requested = 1;
+    machine.reset_requested = 1;
     bus_devices.rus_lat_indicator = 1;
     keyboard_press({4, 0x02, LINE_SHIFT});
     machine_reset();
@@ -112,7 +112,7 @@ TEST_F(Monitor, MachineResetRestartsTheMonitorOnly) {
     EXPECT_EQ(keyboard_matrix.port_c, 0xFF);
     EXPECT_EQ(cpu.A, 0x55);
     EXPECT_EQ(cpu.SP, 0x7FF0);
-    EXPECT_EQ(reset_requested, 0);
+    EXPECT_EQ(machine.reset_requested, 0);
     EXPECT_EQ(keyboard_matrix.scan_lines[4], 0xFF);
     EXPECT_EQ(bus_devices.rus_lat_indicator, 1);
     EXPECT_EQ(ram[0x1000], 0xAA);
