@@ -2,10 +2,12 @@
 // frame is never more than one instruction late; the machine runs one slice of
 // the smallest budget, one instruction.
 #include <cstdio>
+#include <ctime>
 #include "app/shell.h"
 #include "cpu/cpu.h"
 #include "display/frame.h"
 #include "display/screen.h"
+#include "machine/devices.h"
 #include "machine/machine.h"
 #include "tape/tape.h"
 
@@ -58,6 +60,7 @@ bool run_loop_pass(run_loop_state &state) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         if (!dispatch_event(event)) return false;
+    bus_devices.host_seconds = time(nullptr);
     machine_run(MACHINE_SLICE_CYCLES);
     return true;
 }

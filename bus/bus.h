@@ -10,7 +10,7 @@
 //   8003h write  keyboard control: bit 0 sets the РУС/ЛАТ indicator; not stored
 //   C000h/C001h  display controller parameter/command writes (C001h reads FFh)
 //   E004h/E005h/E008h  DMA channel 2 address, count, mode writes
-//   FFFEh        seconds counter: reads host seconds since the last write
+//   FFFEh        seconds counter: reads host seconds since the last write (as told)
 //   F800h-FFFFh  monitor ROM, read-only to the processor
 // This folder is the lowest layer: it includes nothing of the project. The device
 // side (bus_read_device, bus_write_device) is machine/devices.cpp.

@@ -19,7 +19,7 @@ bool is_video_port(uint16_t m) {
 // Both bytes of the counter are refreshed by a read of the low byte, so a word
 // read at FFFEh sees one consistent value.
 uint8_t read_timer() {
-    uint32_t elapsed = uint32_t(time(nullptr) - bus_devices.timer_base);
+    uint32_t elapsed = uint32_t(bus_devices.host_seconds - bus_devices.timer_base);
     ram[TIMER_ADDRESS] = uint8_t(elapsed);
     ram[TIMER_ADDRESS + 1] = uint8_t(elapsed >> 8);
     return ram[TIMER_ADDRESS];
@@ -41,7 +41,7 @@ uint8_t bus_read_device(uint16_t address) {
 
 void bus_write_device(uint16_t address, uint8_t value) {
     if (address == TIMER_ADDRESS) {
-        bus_devices.timer_base = time(nullptr);
+        bus_devices.timer_base = bus_devices.host_seconds;
         return;
     }
     if (address >= ROM_START) return;

@@ -9,6 +9,7 @@ class Bus : public testing::Test {
 protected:
     void SetUp() override {
         bus_reset();
+        bus_devices.host_seconds = 100000;
         bus_devices.timer_base = 0;
         bus_devices.rus_lat_indicator = 0;
     }
@@ -37,17 +38,16 @@ TEST_F(Bus, WordsWrapAtTheTopOfMemory) {
 
 TEST_F(Bus, SecondsCounterCountsFromTheLastWrite) {
     bus_write_byte(TIMER_ADDRESS, 0x42);
-    EXPECT_NE(bus_devices.timer_base, 0);
+    EXPECT_EQ(bus_devices.timer_base, 100000);
     EXPECT_EQ(ram[TIMER_ADDRESS], 0) << "the write itself is not stored";
     bus_devices.timer_base -= 5;  // five seconds ago
     EXPECT_EQ(bus_read_word(TIMER_ADDRESS), 5);
 }
 
 TEST_F(Bus, SecondsCounterBeforeAnyWriteIsHostTime) {
-    uint16_t before = uint16_t(time(nullptr));
-    uint16_t counter = bus_read_word(TIMER_ADDRESS);
-    uint16_t after = uint16_t(time(nullptr));
-    EXPECT_TRUE(counter == before || counter == after) << counter;
+    EXPECT_EQ(bus_read_word(TIMER_ADDRESS), uint16_t(100000));
+    bus_devices.host_seconds += 3;  // the application tells the time again
+    EXPECT_EQ(bus_read_word(TIMER_ADDRESS), uint16_t(100003));
 }
 
 TEST_F(Bus, HighByteOfCounterAloneIsWhatTheLastLowReadLeft) {

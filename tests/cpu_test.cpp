@@ -332,7 +332,7 @@ TEST_F(Cpu, ConditionalBranchesTakenAndNotTaken) {
 // The seconds counter at FFFEh is the one address whose read leaves a trace in
 // ram, so branch operands placed there show whether they were read.
 TEST_F(Cpu, NotTakenBranchesReadNoOperand) {
-    bus_devices.timer_base = time(nullptr) - 0x1234;
+    bus_devices.timer_base = bus_devices.host_seconds - 0x1234;
 
     struct { const char *what; uint8_t opcode; uint8_t flags; uint16_t sp; bool reads; } cases[] = {
         {"JNZ not taken", 0xC2, FLAG_Z, 0x4000, false},
