@@ -2,6 +2,7 @@
 // start like a number leaves the value as it was.
 #include "app/commands.h"
 #include "app/shell.h"
+#include "app/debug_commands.h"
 #include <dirent.h>
 #include <sys/stat.h>
 #include <algorithm>
@@ -113,6 +114,17 @@ const console_command console_commands[] = {
     {"screenshot", command_screenshot, cp866("снимок экрана в PNG"),
      cp866("screenshot [ window ] [ имя.png ]: снимок экрана РК (window: окна с консолью)")},
     {"copy", command_copy, cp866("текст экрана в файл"), cp866("copy [ имя.txt ]: текст экрана РК в UTF-8 в текущий каталог")},
+    {"pause", command_pause, cp866("остановить машину"), "pause"},
+    {"cont", command_cont, cp866("продолжить работу машины"), "cont"},
+    {"step", command_step, cp866("выполнить команды по одной"), cp866("step [ количество ]: 1 .. FFFF команд")},
+    {"over", command_over, cp866("шаг через CALL и RST"), "over"},
+    {"break", command_break, cp866("точки останова"), cp866("break [ адрес | clear | -адрес ]")},
+    {"watch", command_watch, cp866("останов при записи в память"),
+     cp866("watch [ адрес [ количество ] | clear | -адрес ]")},
+    {"regs", command_regs, cp866("регистры процессора"),
+     cp866("regs [ A|F|B|C|D|E|H|L|AF|BC|DE|HL|SP|PC значение ]")},
+    {"mem", command_mem, cp866("показать память"), cp866("mem адрес [ количество ]")},
+    {"poke", command_poke, cp866("записать байты в память"), cp866("poke адрес байт ...")},
     {"?", command_help, cp866("список команд"), cp866("? [ команда ]")},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };

@@ -1,0 +1,290 @@
+// The debugger's console commands, and how its stops are shown: the console opens
+// by itself with why the machine stopped and the instruction at PC.
+#include "app/debug_commands.h"
+#include <cstdio>
+#include <string>
+#include "app/commands.h"
+#include "app/shell.h"
+#include "bus/bus.h"
+#include "console/console.h"
+#include "cpu/cpu.h"
+#include "cpu/disasm.h"
+#include "debug/debugger.h"
+#include "display/screen.h"
+#include "display/screen_text.h"
+#include "text/cp866.h"
+
+namespace {
+
+constexpr uint32_t BYTE_MAX = 0xFF;
+constexpr uint32_t ADDRESS_MAX = 0xFFFF;
+constexpr uint32_t MEMORY_SIZE = 0x10000;
+constexpr uint32_t MEM_DEFAULT_COUNT = 0x80;  // eight rows
+constexpr uint32_t MEM_ROW = 16;
+constexpr uint32_t MEM_GROUP = 4;             // bytes between two spaces of a row
+constexpr int LINE_SIZE = 32;
+
+void print_usage(const char *name) {
+    const console_command *command = find_command(name);
+    console_print("%s\n", command && command->usage ? command->usage : name);
+}
+
+// The whole word as hexadecimal digits, at most max; anything else is no number.
+bool parse_hex_word(const std::string &word, uint32_t max, uint32_t &value) {
+    if (word.empty() || word.size() > 8) return false;
+    uint32_t parsed = 0;
+    for (const char c : word) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        parsed = parsed * 16 + uint32_t(digit);
+    }
+    if (parsed > max) return false;
+    value = parsed;
+    return true;
+}
+
+// The character a machine code shows on the screen, as a console cell: the
+// console's CP866 glyph for the same letter, sign or line, or "." where there is
+// none (or where the console would take the byte as a control).
+uint8_t screen_code_cell(uint8_t code) {
+    const char *utf8 = screen_code_utf8(uint8_t(code & 0x7F));
+    const unsigned char *text = reinterpret_cast<const unsigned char *>(cp866(utf8));
+    const uint8_t cell = text[0];
+    if (cell == '?' && code != '?') return '.';
+    if (cell == 0x08 || cell == 0x0A || cell == 0x0D || cell == 0x00 || text[1] != 0) return '.';
+    return cell;
+}
+
+void print_pc_line() {
+    char line[LINE_SIZE];
+    disassemble(line, cpu.PC);
+    console_print("%s\n", line);
+}
+
+struct register_name {
+    const char *name;
+    uint8_t *byte;    // an 8-bit register, or
+    uint16_t *word;   // a pair
+};
+
+const register_name registers[] = {
+    {"A", &cpu.A, nullptr},   {"F", &cpu.F, nullptr},   {"B", &cpu.B, nullptr},   {"C", &cpu.C, nullptr},
+    {"D", &cpu.D, nullptr},   {"E", &cpu.E, nullptr},   {"H", &cpu.H, nullptr},   {"L", &cpu.L, nullptr},
+    {"AF", nullptr, &cpu.PSW}, {"BC", nullptr, &cpu.BC}, {"DE", nullptr, &cpu.DE}, {"HL", nullptr, &cpu.HL},
+    {"SP", nullptr, &cpu.SP}, {"PC", nullptr, &cpu.PC},
+};
+
+const register_name *find_register(std::string name) {
+    for (char &c : name)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    for (const register_name &known : registers)
+        if (name == known.name) return &known;
+    return nullptr;
+}
+
+struct flag_name {
+    const char *name;
+    uint8_t bit;
+};
+constexpr flag_name flag_names[] = {
+    {"S", FLAG_S}, {"Z", FLAG_Z}, {"AC", FLAG_AC}, {"P", FLAG_P}, {"CY", FLAG_CY}};
+
+void print_registers() {
+    console_print("PC=%04X SP=%04X AF=%04X BC=%04X DE=%04X HL=%04X\n", cpu.PC, cpu.SP, cpu.PSW, cpu.BC, cpu.DE,
+                  cpu.HL);
+    for (const flag_name &flag : flag_names) console_print("%s=%d ", flag.name, (cpu.F & flag.bit) ? 1 : 0);
+    console_print("EI=%d\n", cpu.interrupts_enabled ? 1 : 0);
+}
+
+void list_breakpoints() {
+    if (debugger.breakpoints.empty()) {
+        console_print("%s", cp866("точек останова нет\n"));
+        return;
+    }
+    console_print("%s", cp866("точки останова:"));
+    for (const uint16_t address : debugger.breakpoints) console_print(" %04X", address);
+    console_print("\n");
+}
+
+void list_watches() {
+    if (debugger.watches.empty()) {
+        console_print("%s", cp866("наблюдений нет\n"));
+        return;
+    }
+    console_print("%s", cp866("наблюдение:"));
+    for (const debugger_watch &watch : debugger.watches)
+        console_print(" %04X-%04X", watch.start, unsigned(watch.start + watch.count - 1));
+    console_print("\n");
+}
+
+// "-addr": the address after the sign.
+bool parse_removal(const std::string &word, uint32_t &address) {
+    return word.size() > 1 && word[0] == '-' && parse_hex_word(word.substr(1), ADDRESS_MAX, address);
+}
+
+}  // namespace
+
+void shell_open_console() {
+    if (console.visible) return;
+    console.visible = true;
+    screen_invalidate();
+}
+
+void shell_show_stop() {
+    debugger_stop stop;
+    if (!debugger_take_stop(stop)) return;
+    shell_open_console();
+    switch (stop.kind) {
+    case DEBUG_STOP_PAUSE: console_print("%s", cp866("машина остановлена\n")); break;
+    case DEBUG_STOP_BREAKPOINT: console_print(cp866("точка останова %04X\n"), stop.address); break;
+    case DEBUG_STOP_WATCH:
+        console_print(cp866("запись в %04X: %02X -> %02X\n"), stop.address, stop.old_value, stop.new_value);
+        break;
+    case DEBUG_STOP_STEP: break;
+    }
+    shell.disasm_address = cpu.PC;
+    print_pc_line();
+}
+
+void command_pause(const console_args &) {
+    if (debugger.paused) {
+        console_print("%s", cp866("машина уже остановлена\n"));
+        print_pc_line();
+        return;
+    }
+    debugger_pause();
+    shell_show_stop();
+}
+
+void command_cont(const console_args &) {
+    debugger_continue();
+    console_print("%s", cp866("машина работает\n"));
+}
+
+void command_step(const console_args &args) {
+    uint32_t count = 1;
+    if (!args.empty() && (!parse_hex_word(args[0], DEBUGGER_MAX_STEPS, count) || count == 0)) {
+        print_usage("step");
+        return;
+    }
+    debugger_step(int(count));
+    shell_show_stop();
+}
+
+void command_over(const console_args &) {
+    debugger_over();
+    shell_show_stop();
+}
+
+void command_break(const console_args &args) {
+    if (args.empty()) {
+        list_breakpoints();
+        return;
+    }
+    uint32_t address;
+    if (args[0] == "clear") {
+        debugger_clear_breakpoints();
+    } else if (parse_removal(args[0], address)) {
+        if (!debugger_remove_breakpoint(uint16_t(address)))
+            console_print(cp866("точки останова %04X нет\n"), unsigned(address));
+    } else if (parse_hex_word(args[0], ADDRESS_MAX, address)) {
+        debugger_set_breakpoint(uint16_t(address));
+    } else {
+        print_usage("break");
+        return;
+    }
+    list_breakpoints();
+}
+
+void command_watch(const console_args &args) {
+    if (args.empty()) {
+        list_watches();
+        return;
+    }
+    uint32_t address;
+    if (args[0] == "clear") {
+        debugger_clear_watches();
+    } else if (parse_removal(args[0], address)) {
+        if (!debugger_remove_watch(uint16_t(address)))
+            console_print(cp866("наблюдения за %04X нет\n"), unsigned(address));
+    } else if (parse_hex_word(args[0], ADDRESS_MAX, address)) {
+        uint32_t count = 1;
+        if (args.size() > 1 &&
+            (!parse_hex_word(args[1], MEMORY_SIZE - address, count) || count == 0)) {
+            print_usage("watch");
+            return;
+        }
+        debugger_add_watch(uint16_t(address), count);
+    } else {
+        print_usage("watch");
+        return;
+    }
+    list_watches();
+}
+
+void command_regs(const console_args &args) {
+    if (args.empty()) {
+        print_registers();
+        return;
+    }
+    const register_name *reg = find_register(args[0]);
+    uint32_t value;
+    if (!reg || args.size() < 2 || !parse_hex_word(args[1], reg->byte ? BYTE_MAX : ADDRESS_MAX, value)) {
+        print_usage("regs");
+        return;
+    }
+    if (reg->byte) *reg->byte = uint8_t(value);
+    else *reg->word = uint16_t(value);
+    print_registers();
+}
+
+void command_mem(const console_args &args) {
+    uint32_t address, count = MEM_DEFAULT_COUNT;
+    if (args.empty() || !parse_hex_word(args[0], ADDRESS_MAX, address) ||
+        (args.size() > 1 && (!parse_hex_word(args[1], MEMORY_SIZE, count) || count == 0))) {
+        print_usage("mem");
+        return;
+    }
+    // A listing never scrolls more than a screenful, as disasm's does.
+    count = std::min<uint32_t>(count, uint32_t(console.rows) * MEM_ROW);
+    for (uint32_t row = 0; row < count; row += MEM_ROW) {
+        const uint32_t in_row = std::min(MEM_ROW, count - row);
+        const uint16_t start = uint16_t(address + row);
+        std::string hex, cells;
+        char text[4];
+        for (uint32_t i = 0; i < MEM_ROW; ++i) {
+            if (i % MEM_GROUP == 0) hex += ' ';
+            if (i < in_row) {
+                const uint8_t byte = ram[uint16_t(start + i)];
+                std::snprintf(text, sizeof text, "%02X", byte);
+                hex += text;
+                cells += char(screen_code_cell(byte));
+            } else {
+                hex += "  ";
+            }
+        }
+        console_print("%04X%s %s\n", start, hex.c_str(), cells.c_str());
+    }
+}
+
+void command_poke(const console_args &args) {
+    uint32_t address, value;
+    if (args.size() < 2 || !parse_hex_word(args[0], ADDRESS_MAX, address)) {
+        print_usage("poke");
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (!parse_hex_word(args[i], BYTE_MAX, value)) {
+            print_usage("poke");
+            return;
+        }
+        bytes.push_back(uint8_t(value));
+    }
+    // Straight into memory, ROM area and device addresses included, as a load does.
+    for (size_t i = 0; i < bytes.size(); ++i) ram[uint16_t(address + i)] = bytes[i];
+    console_print(cp866("записано байт: %d с %04X\n"), int(bytes.size()), unsigned(address));
+}

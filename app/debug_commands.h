@@ -1,0 +1,22 @@
+#pragma once
+// The debugger in the console: pause, cont, step, over, break, watch, regs, mem and
+// poke, and the showing of its stops. Numbers are hexadecimal; every argument must
+// be one whole number in range, else the command answers with its usage line.
+#include "console/commands.h"
+
+void command_pause(const console_args &args);  // stop the machine
+void command_cont(const console_args &args);   // let it run on
+void command_step(const console_args &args);   // [ n ]: n instructions (1 .. FFFF)
+void command_over(const console_args &args);   // one instruction, a call run through
+void command_break(const console_args &args);  // [ addr | clear | -addr ]
+void command_watch(const console_args &args);  // [ addr [ count ] | clear | -addr ]
+void command_regs(const console_args &args);   // [ name value ]
+void command_mem(const console_args &args);    // addr [ count ]
+void command_poke(const console_args &args);   // addr byte ...
+
+// Shows the debugger's stop, if one is waiting: the console opens, says why the
+// machine stopped and lists the instruction at PC, where disasm then starts.
+void shell_show_stop();
+
+// Shows the console if it is hidden.
+void shell_open_console();

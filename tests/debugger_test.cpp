@@ -1,0 +1,260 @@
+// The debugger on the machine alone: small programs stopped at breakpoints and
+// watches, stepped and stepped over, with the registers checked at every stop.
+#include "debug/debugger.h"
+#include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+#include "bus/bus.h"
+#include "cpu/cpu.h"
+#include "machine/machine.h"
+#include "machine/monitor.h"
+#include "tape/tape.h"
+
+namespace {
+
+constexpr uint16_t ORIGIN = 0x0100;
+constexpr uint16_t STACK = 0x5000;
+constexpr int64_t SLICE = 40000;
+
+// 0100  LXI SP,5000     0103  MVI A,05       0105  CALL 0120     0108  STA 4000
+// 010B  CNZ 0120        010E  CZ 0120        0111  RST 2         0112  MVI B,03
+// 0114  CALL 0130       0117  HLT
+// 0120  DCR A           0121  RET
+// 0130  DCR B           0131  RZ             0132  CALL 0130     0135  RET
+// 0010  INR A           0011  RET
+struct fragment {
+    uint16_t address;
+    std::vector<uint8_t> bytes;
+};
+const fragment program[] = {
+    {0x0100, {0x31, 0x00, 0x50, 0x3E, 0x05, 0xCD, 0x20, 0x01, 0x32, 0x00, 0x40, 0xC4, 0x20, 0x01, 0xCC, 0x20, 0x01,
+              0xD7, 0x06, 0x03, 0xCD, 0x30, 0x01, 0x76}},
+    {0x0120, {0x3D, 0xC9}},
+    {0x0130, {0x05, 0xC8, 0xCD, 0x30, 0x01, 0xC9}},
+    {0x0010, {0x3C, 0xC9}},
+};
+
+class DebuggerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(ram, 0, sizeof ram);
+        for (const fragment &part : program) std::memcpy(ram + part.address, part.bytes.data(), part.bytes.size());
+        cpu_init();
+        cpu.PC = ORIGIN;
+        reset_requested = 0;
+        tape.auto_mode = false;
+        debugger_reset();
+    }
+    void TearDown() override { debugger_reset(); }
+
+    debugger_stop run_to_stop() {
+        for (int i = 0; i < 100 && !debugger.paused; ++i) debugger_run(SLICE);
+        debugger_stop stop{};
+        EXPECT_TRUE(debugger_take_stop(stop));
+        return stop;
+    }
+};
+
+TEST_F(DebuggerTest, BreakpointStopsBeforeItsInstructionAndContinueGoesPastIt) {
+    debugger_set_breakpoint(0x0120);
+    struct expected { uint8_t a; uint16_t sp; uint16_t return_address; };
+    // The subroutine is reached twice: by the CALL and by the taken CNZ (the CZ is
+    // not taken). A at each arrival, and the return address on the stack.
+    const expected arrivals[] = {{0x05, 0x4FFE, 0x0108}, {0x04, 0x4FFE, 0x010E}};
+    for (const expected &arrival : arrivals) {
+        const debugger_stop stop = run_to_stop();
+        EXPECT_EQ(stop.kind, DEBUG_STOP_BREAKPOINT);
+        EXPECT_EQ(stop.address, 0x0120);
+        EXPECT_EQ(cpu.PC, 0x0120);
+        EXPECT_EQ(cpu.A, arrival.a);
+        EXPECT_EQ(cpu.SP, arrival.sp);
+        EXPECT_EQ(ram[cpu.SP] | ram[cpu.SP + 1] << 8, arrival.return_address);
+        debugger_continue();
+    }
+    // The rest runs to the HLT without another stop.
+    for (int i = 0; i < 10; ++i) debugger_run(SLICE);
+    EXPECT_FALSE(debugger.paused);
+    EXPECT_EQ(cpu.PC, 0x0117);
+}
+
+TEST_F(DebuggerTest, StopsDoNotDisturbTheMachinesTiming) {
+    // The same program run straight to its HLT, and with stops and steps on the way,
+    // arrives with the same registers and the same machine time.
+    while (cpu.PC != 0x0117) machine_run(1);
+    const cpu_state straight = cpu;
+
+    SetUp();
+    debugger_set_breakpoint(0x0108);
+    debugger_set_breakpoint(0x0132);
+    run_to_stop();
+    debugger_step(3);
+    debugger_continue();
+    run_to_stop();
+    debugger_over();
+    for (int i = 0; i < 10 && cpu.PC != 0x0117; ++i) {
+        debugger_continue();
+        debugger_run(SLICE);
+    }
+    EXPECT_EQ(cpu.PC, straight.PC);
+    EXPECT_EQ(cpu.PSW, straight.PSW);
+    EXPECT_EQ(cpu.BC, straight.BC);
+    EXPECT_EQ(cpu.SP, straight.SP);
+    // The HLT spends cycles while it waits, so compare the time at its first arrival.
+    SetUp();
+    int64_t first_arrival = 0;
+    while (cpu.PC != 0x0117) machine_run(1);
+    first_arrival = cpu.cycles;
+    SetUp();
+    debugger_set_breakpoint(0x0117);
+    debugger_set_breakpoint(0x0121);
+    for (int stops = 0; stops < 10 && cpu.PC != 0x0117; ++stops) {
+        run_to_stop();
+        debugger_continue();
+    }
+    EXPECT_EQ(cpu.cycles, first_arrival);
+}
+
+TEST_F(DebuggerTest, StepGoesIntoCallsAndOverRunsThroughThem) {
+    struct case_ {
+        const char *what;
+        uint16_t pc;     // where the instruction is
+        bool over;       // over, else step
+        uint16_t pc_after;
+        uint16_t sp_after;
+        uint8_t a_after;
+    };
+    // Each case starts from the state the previous one left.
+    const case_ cases[] = {
+        {"LXI", 0x0100, false, 0x0103, 0x5000, 0x00},
+        {"MVI", 0x0103, true, 0x0105, 0x5000, 0x05},
+        {"step into CALL", 0x0105, false, 0x0120, 0x4FFE, 0x05},
+        {"DCR", 0x0120, false, 0x0121, 0x4FFE, 0x04},
+        {"RET", 0x0121, true, 0x0108, 0x5000, 0x04},
+        {"STA", 0x0108, true, 0x010B, 0x5000, 0x04},
+        {"over a taken CNZ", 0x010B, true, 0x010E, 0x5000, 0x03},
+        {"over CZ not taken", 0x010E, true, 0x0111, 0x5000, 0x03},
+        {"over RST 2", 0x0111, true, 0x0112, 0x5000, 0x04},
+    };
+    for (const case_ &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(cpu.PC, c.pc);
+        if (c.over) debugger_over();
+        else debugger_step(1);
+        for (int i = 0; i < 10 && !debugger.paused; ++i) debugger_run(SLICE);
+        debugger_stop stop{};
+        ASSERT_TRUE(debugger_take_stop(stop));
+        EXPECT_EQ(stop.kind, DEBUG_STOP_STEP);
+        EXPECT_EQ(cpu.PC, c.pc_after);
+        EXPECT_EQ(cpu.SP, c.sp_after);
+        EXPECT_EQ(cpu.A, c.a_after);
+    }
+}
+
+TEST_F(DebuggerTest, OverARecursiveCallWaitsForItsOwnReturn) {
+    debugger_set_breakpoint(0x0132);  // the recursion's CALL, first reached with B = 2
+    run_to_stop();
+    ASSERT_EQ(cpu.B, 0x02);
+    ASSERT_EQ(cpu.SP, 0x4FFE);
+    debugger_remove_breakpoint(0x0132);
+    debugger_over();
+    // The RET after the call is reached deeper first (SP 4FFCh); only the return
+    // with this level's SP ends the step.
+    const debugger_stop stop = run_to_stop();
+    EXPECT_EQ(stop.kind, DEBUG_STOP_STEP);
+    EXPECT_EQ(cpu.PC, 0x0135);
+    EXPECT_EQ(cpu.SP, 0x4FFE);
+    EXPECT_EQ(cpu.B, 0x00);
+}
+
+TEST_F(DebuggerTest, ABreakpointInsideACallSteppedOverStopsThere) {
+    cpu.PC = 0x0105;
+    cpu.SP = STACK;
+    cpu.A = 5;
+    debugger_set_breakpoint(0x0121);
+    debugger_over();
+    const debugger_stop stop = run_to_stop();
+    EXPECT_EQ(stop.kind, DEBUG_STOP_BREAKPOINT);
+    EXPECT_EQ(cpu.PC, 0x0121);
+    EXPECT_EQ(cpu.A, 0x04);
+    // The over was given up: without the breakpoint, going on runs to the end.
+    debugger_remove_breakpoint(0x0121);
+    debugger_continue();
+    for (int i = 0; i < 10; ++i) debugger_run(SLICE);
+    EXPECT_FALSE(debugger.paused);
+}
+
+TEST_F(DebuggerTest, WatchStopsAfterTheInstructionThatChangesAWatchedByte) {
+    ram[0x4001] = 0x77;
+    debugger_add_watch(0x3FFF, 3);  // 3FFFh-4001h; STA 4000 writes the middle one
+    const debugger_stop stop = run_to_stop();
+    EXPECT_EQ(stop.kind, DEBUG_STOP_WATCH);
+    EXPECT_EQ(stop.address, 0x4000);
+    EXPECT_EQ(stop.old_value, 0x00);
+    EXPECT_EQ(stop.new_value, 0x04);
+    EXPECT_EQ(cpu.PC, 0x010B);  // after the STA
+    // The stack is not watched: the CALLs before the STA did not stop.
+    // A breakpoint still counts while watching.
+    debugger_set_breakpoint(0x0120);
+    debugger_continue();
+    const debugger_stop next = run_to_stop();
+    EXPECT_EQ(next.kind, DEBUG_STOP_BREAKPOINT);
+    EXPECT_EQ(cpu.A, 0x04);
+}
+
+TEST_F(DebuggerTest, BytesChangedFromOutsideTheMachineAreNoWrite) {
+    debugger_add_watch(0x4000, 1);
+    debugger_set_breakpoint(0x0105);
+    run_to_stop();
+    ram[0x4000] = 0x55;  // a load or a poke while paused
+    debugger_continue();
+    const debugger_stop stop = run_to_stop();
+    EXPECT_EQ(stop.kind, DEBUG_STOP_WATCH);
+    EXPECT_EQ(stop.old_value, 0x55);
+    EXPECT_EQ(stop.new_value, 0x04);
+}
+
+TEST_F(DebuggerTest, PausedMachineTimeStandsStillAndAResetStaysPaused) {
+    debugger_pause();
+    debugger_stop stop{};
+    ASSERT_TRUE(debugger_take_stop(stop));
+    EXPECT_EQ(stop.kind, DEBUG_STOP_PAUSE);
+    const int64_t time = cpu.cycles;
+    EXPECT_EQ(debugger_run(SLICE), 0);
+    EXPECT_EQ(cpu.cycles, time);
+    EXPECT_EQ(cpu.PC, ORIGIN);
+
+    reset_requested = 1;
+    EXPECT_EQ(debugger_run(SLICE), 0);
+    EXPECT_TRUE(debugger.paused);
+    EXPECT_EQ(cpu.PC, ROM_START);
+    EXPECT_EQ(reset_requested, 0);
+    EXPECT_FALSE(debugger_take_stop(stop));
+}
+
+TEST_F(DebuggerTest, StepEndsEarlyAtABreakpointButNeverOnItsFirstInstruction) {
+    debugger_set_breakpoint(0x0100);
+    debugger_set_breakpoint(0x0108);
+    debugger_step(0x20);
+    debugger_stop stop{};
+    ASSERT_TRUE(debugger_take_stop(stop));
+    EXPECT_EQ(stop.kind, DEBUG_STOP_BREAKPOINT);
+    EXPECT_EQ(cpu.PC, 0x0108);
+}
+
+TEST_F(DebuggerTest, BreakpointsAreSetOnceAndRemovedByAddress) {
+    EXPECT_TRUE(debugger_set_breakpoint(0x0120));
+    EXPECT_FALSE(debugger_set_breakpoint(0x0120));
+    EXPECT_TRUE(debugger_set_breakpoint(0x0010));
+    EXPECT_TRUE(debugger_remove_breakpoint(0x0120));
+    EXPECT_FALSE(debugger_remove_breakpoint(0x0120));
+    EXPECT_EQ(debugger.breakpoints, std::vector<uint16_t>{0x0010});
+    // Only the one left stops the program: at the RST's target.
+    const debugger_stop stop = run_to_stop();
+    EXPECT_EQ(stop.address, 0x0010);
+    debugger_clear_breakpoints();
+    debugger_continue();
+    for (int i = 0; i < 10; ++i) debugger_run(SLICE);
+    EXPECT_FALSE(debugger.paused);
+}
+
+}  // namespace
