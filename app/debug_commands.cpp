@@ -10,6 +10,7 @@
 #include "cpu/cpu.h"
 #include "cpu/disasm.h"
 #include "debug/debugger.h"
+#include "machine/keyboard.h"
 #include "display/screen.h"
 #include "display/screen_text.h"
 #include "text/cp866.h"
@@ -127,9 +128,12 @@ bool parse_removal(const std::string &word, uint32_t &address) {
 
 }  // namespace
 
+// Keys held on the machine when the console takes the keyboard would never see
+// their release: they all come up.
 void shell_open_console() {
     if (console.visible) return;
     console.visible = true;
+    keyboard_reset();
     screen_invalidate();
 }
 

@@ -2,8 +2,11 @@
 // frame is never more than one instruction late; the machine runs one slice of
 // the smallest budget, one instruction.
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include "app/shell.h"
+#include "app/debug_commands.h"
+#include "debug/debugger.h"
 #include "cpu/cpu.h"
 #include "display/frame.h"
 #include "display/screen.h"
@@ -12,6 +15,8 @@
 #include "tape/tape.h"
 
 namespace {
+
+constexpr const char *CAPTION_PAUSED = ", paused";
 
 void update_statistics(run_loop_state &state) {
     state.fps = state.frame_count;
@@ -48,6 +53,8 @@ void run_frame(run_loop_state &state, uint32_t now) {
     char caption[CAPTION_SIZE];
     format_caption(caption, tape.recording, render_time, state.fps, state.delay, state.speed, screen_columns(),
                    screen_rows());
+    // A paused machine says so after the fields that are always there.
+    if (debugger.paused) std::strncat(caption, CAPTION_PAUSED, CAPTION_SIZE - std::strlen(caption) - 1);
     SDL_WM_SetCaption(caption, nullptr);
     present_frame();
     state.frame_count += 1;
@@ -61,7 +68,8 @@ bool run_loop_pass(run_loop_state &state) {
     while (SDL_PollEvent(&event))
         if (!dispatch_event(event)) return false;
     bus_devices.host_seconds = time(nullptr);
-    machine_run(MACHINE_SLICE_CYCLES);
+    debugger_run(MACHINE_SLICE_CYCLES);
+    shell_show_stop();
     return true;
 }
 

@@ -67,6 +67,9 @@ int64_t cpu_run(int64_t cycle_budget);
 void cpu_set_breakpoint(uint16_t address, bool on);
 void cpu_clear_breakpoints();
 
+// Whether a breakpoint is set at an address.
+bool cpu_breakpoint_at(uint16_t address);
+
 // Ends the current run after the instruction in progress; meant for bus accesses
 // (a watchpoint). Outside a run it does nothing: the next run clears it.
 void cpu_request_stop();

@@ -104,6 +104,8 @@ int64_t cpu_run(int64_t cycle_budget) {
     return breakpoint_count ? run<true>(cycle_budget) : run<false>(cycle_budget);
 }
 
+bool cpu_breakpoint_at(uint16_t address) { return breakpoint_at[address] != 0; }
+
 void cpu_set_breakpoint(uint16_t address, bool on) {
     breakpoint_count += int(on) - breakpoint_at[address];
     breakpoint_at[address] = on;

@@ -21,6 +21,7 @@ bool is_call(uint8_t opcode) {
 
 void stop(debugger_stop_kind kind, uint16_t address = 0, uint8_t old_value = 0, uint8_t new_value = 0) {
     debugger.paused = true;
+    debugger.resuming = true;
     debugger.stop_pending = true;
     debugger.last_stop = {kind, address, old_value, new_value};
 }
@@ -101,13 +102,23 @@ int64_t watched_run(int64_t budget) {
     return cpu.cycles - start;
 }
 
+// A slice that begins at a breakpoint stops there at once (the processor's run
+// never stops on its first instruction), unless the machine stopped there and is
+// now going on from it.
+bool stops_before_slice() {
+    const bool resuming = debugger.resuming;
+    debugger.resuming = false;
+    return !resuming && at_breakpoint() && reached_breakpoint();
+}
+
 }  // namespace
 
 int64_t debugger_run(int64_t budget) {
     if (debugger.paused) {
-        if (reset_requested) machine_reset();
+        if (machine.reset_requested) machine_reset();
         return 0;
     }
+    if (stops_before_slice()) return 0;
     if (!debugger.watches.empty()) return watched_run(budget);
     const int64_t start = cpu.cycles;
     machine_run(budget);

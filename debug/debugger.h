@@ -42,6 +42,7 @@ struct debugger_state {
     uint16_t over_return;                  // the address after the call
     uint16_t over_stack;                   // SP before the call
     bool over_breakpoint_added;            // the stop at over_return is ours, not the user's
+    bool resuming;                         // going on from a stop: its breakpoint is passed
     bool stop_pending;                     // a stop the shell has not shown yet
     debugger_stop last_stop;
 };

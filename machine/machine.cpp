@@ -20,12 +20,19 @@ int64_t machine_run(int64_t cycles) {
     if (machine.reset_requested) machine_reset();
     const int64_t start = cpu.cycles;
     const int64_t end = start + cycles;
+    cpu_last_stop = CPU_STOP_BUDGET;
     while (cpu.cycles < end) {
         key_queue_run(cpu.cycles);
+        // A cut for the key queue must not pass over a breakpoint, which the
+        // processor never sees on the first instruction of a run.
+        if (cpu.cycles != start && cpu_breakpoint_at(cpu.PC)) {
+            cpu_last_stop = CPU_STOP_BREAKPOINT;
+            break;
+        }
         // On to the next key change at most, so that it lands on time in any budget.
         const int64_t until = std::min(end, key_queue.due);
-        do cpu_step();
-        while (cpu.cycles < until);
+        cpu_run(std::max<int64_t>(until - cpu.cycles, 1));
+        if (cpu_last_stop != CPU_STOP_BUDGET) break;
     }
     if (tape.auto_mode) tape_poll(cpu.cycles);
     return cpu.cycles - start;

@@ -79,6 +79,15 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "zoom        - увеличение окна",
         "screenshot  - снимок экрана в PNG",
         "copy        - текст экрана в файл",
+        "pause       - остановить машину",
+        "cont        - продолжить работу машины",
+        "step        - выполнить команды по одной",
+        "over        - шаг через CALL и RST",
+        "break       - точки останова",
+        "watch       - останов при записи в память",
+        "regs        - регистры процессора",
+        "mem         - показать память",
+        "poke        - записать байты в память",
         "?           - список команд",
     };
     const int count = int(sizeof lines / sizeof lines[0]);

@@ -52,11 +52,13 @@ TEST_F(ConsoleLineEditor, TabCompletion) {
         std::string line;      // console.line afterwards
         const char *rows[3];   // rows 0..2 afterwards, trailing blanks dropped
     } cases[] = {
-        {"", "", {">", "memory clear reset alpha disasm ls load tape zoom screenshot cop", "y ?"}},
-        {"c", "c", {">c", "clear copy", ">c"}},
+        {"", "", {">", "memory clear reset alpha disasm ls load tape zoom screenshot cop",
+                  "y pause cont step over break watch regs mem poke ?"}},
+        {"c", "c", {">c", "clear copy cont", ">c"}},
         {"l", "l", {">l", "ls load", ">l"}},
         {"lo", "load", {">load", "", ""}},
-        {"me", "memory", {">memory", "", ""}},
+        {"me", "mem", {">mem", "", ""}},  // memory and mem begin alike
+        {"memo", "memory", {">memory", "", ""}},
         {"lss", "lss", {">lss", "", ""}},
         {"load x", "load x", {">load x", "", ""}},
         {"?", "?", {">?", "", ""}},
@@ -80,7 +82,7 @@ TEST_F(ConsoleLineEditor, CandidateListEndsWithASpaceAndThePromptFollows) {
 }
 
 TEST_F(ConsoleLineEditor, CompletedNameGetsNoTrailingSpace) {
-    type("me");
+    type("memo");
     press(SDLK_TAB);
     EXPECT_EQ(console.column, 7);
 }
@@ -204,7 +206,7 @@ TEST(ConsoleComplete, MatchesWholeLineAsPrefixInTableOrder) {
     EXPECT_EQ(console_complete("tape").candidates, (std::vector<std::string>{"tape"}));
     EXPECT_EQ(console_complete("Tape").candidates, std::vector<std::string>{});
     EXPECT_EQ(console_complete("tape ").candidates, std::vector<std::string>{});
-    EXPECT_EQ(console_complete("").candidates.size(), 12u);
+    EXPECT_EQ(console_complete("").candidates.size(), 21u);
 }
 
 // The grid's rows 0 .. last joined, without the blanks at the end.

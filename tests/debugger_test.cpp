@@ -39,9 +39,10 @@ protected:
     void SetUp() override {
         std::memset(ram, 0, sizeof ram);
         for (const fragment &part : program) std::memcpy(ram + part.address, part.bytes.data(), part.bytes.size());
+        cpu = cpu_state{};
         cpu_init();
         cpu.PC = ORIGIN;
-        reset_requested = 0;
+        machine.reset_requested = 0;
         tape.auto_mode = false;
         debugger_reset();
     }
@@ -75,6 +76,22 @@ TEST_F(DebuggerTest, BreakpointStopsBeforeItsInstructionAndContinueGoesPastIt) {
     for (int i = 0; i < 10; ++i) debugger_run(SLICE);
     EXPECT_FALSE(debugger.paused);
     EXPECT_EQ(cpu.PC, 0x0117);
+}
+
+// The run loop's slices end anywhere: one that ends just before a breakpoint must
+// not let the next one run through it.
+TEST_F(DebuggerTest, ABreakpointAtTheStartOfASliceStillStops) {
+    debugger_set_breakpoint(0x0120);
+    for (int i = 0; i < 100 && !debugger.paused; ++i) debugger_run(1);
+    debugger_stop stop{};
+    ASSERT_TRUE(debugger_take_stop(stop));
+    EXPECT_EQ(stop.kind, DEBUG_STOP_BREAKPOINT);
+    EXPECT_EQ(cpu.PC, 0x0120);
+    EXPECT_EQ(cpu.A, 0x05);
+    // Going on from it passes it once, in slices of one instruction too.
+    debugger_continue();
+    debugger_run(1);
+    EXPECT_EQ(cpu.PC, 0x0121);
 }
 
 TEST_F(DebuggerTest, StopsDoNotDisturbTheMachinesTiming) {
@@ -223,11 +240,11 @@ TEST_F(DebuggerTest, PausedMachineTimeStandsStillAndAResetStaysPaused) {
     EXPECT_EQ(cpu.cycles, time);
     EXPECT_EQ(cpu.PC, ORIGIN);
 
-    reset_requested = 1;
+    machine.reset_requested = 1;
     EXPECT_EQ(debugger_run(SLICE), 0);
     EXPECT_TRUE(debugger.paused);
     EXPECT_EQ(cpu.PC, ROM_START);
-    EXPECT_EQ(reset_requested, 0);
+    EXPECT_EQ(machine.reset_requested, 0);
     EXPECT_FALSE(debugger_take_stop(stop));
 }
 

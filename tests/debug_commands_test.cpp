@@ -1,0 +1,174 @@
+// The debugger's console commands: what they answer, what they change, and how a
+// stop is shown.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include "app/debug_commands.h"
+#include "app/shell.h"
+#include "bus/bus.h"
+#include "console/commands.h"
+#include "console_support.h"
+#include "cpu/cpu.h"
+#include "debug/debugger.h"
+#include "machine/monitor.h"
+#include "tape/tape.h"
+#include "text/cp866.h"
+
+namespace {
+
+class DebugCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        reset_console_grid();
+        console.visible = false;
+        std::memset(ram, 0, sizeof ram);
+        cpu = cpu_state{};
+        cpu_init();
+        machine.reset_requested = 0;
+        tape.auto_mode = false;
+        debugger_reset();
+    }
+    void TearDown() override {
+        debugger_reset();
+        console.visible = false;
+    }
+    // Every row from first on that holds text.
+    std::string rows_from(int first) {
+        std::string text;
+        for (int row = first; row < console.rows; ++row) {
+            const std::string line = console_row_trimmed(row);
+            if (line.empty()) break;
+            text += line + "\n";
+        }
+        return text;
+    }
+};
+
+TEST_F(DebugCommands, RegsShowsAndSetsEveryRegisterByName) {
+    cpu.PC = 0xF86C;
+    cpu.SP = 0x76CF;
+    cpu.PSW = 0x12D5;  // S Z AC P CY all set
+    cpu.BC = 0x3456;
+    cpu.DE = 0x789A;
+    cpu.HL = 0xBCDE;
+    cpu.interrupts_enabled = 1;
+    console_execute("regs");
+    EXPECT_EQ(rows_from(0),
+              "PC=F86C SP=76CF AF=12D5 BC=3456 DE=789A HL=BCDE\n"
+              "S=1 Z=1 AC=1 P=1 CY=1 EI=1\n");
+
+    struct case_ {
+        const char *line;
+        uint16_t cpu_state::*pair;
+        uint16_t expected;
+    };
+    const case_ cases[] = {
+        {"regs a 7f", &cpu_state::PSW, 0x7FD5}, {"regs F 02", &cpu_state::PSW, 0x7F02},
+        {"regs B 01", &cpu_state::BC, 0x0156},  {"regs c ff", &cpu_state::BC, 0x01FF},
+        {"regs D 0", &cpu_state::DE, 0x009A},   {"regs E 1", &cpu_state::DE, 0x0001},
+        {"regs H 80", &cpu_state::HL, 0x80DE},  {"regs L 8", &cpu_state::HL, 0x8008},
+        {"regs BC 1234", &cpu_state::BC, 0x1234}, {"regs de FFFF", &cpu_state::DE, 0xFFFF},
+        {"regs HL 0", &cpu_state::HL, 0x0000},  {"regs SP 5000", &cpu_state::SP, 0x5000},
+        {"regs pc 100", &cpu_state::PC, 0x0100},
+    };
+    for (const case_ &c : cases) {
+        console_execute(c.line);
+        EXPECT_EQ(cpu.*c.pair, c.expected) << c.line;
+    }
+}
+
+TEST_F(DebugCommands, BadInputGetsTheUsageLine) {
+    struct case_ {
+        const char *line;
+        const char *command;
+    };
+    const case_ cases[] = {
+        {"regs X 1", "regs"},  {"regs A 100", "regs"}, {"regs PC 10000", "regs"}, {"regs A", "regs"},
+        {"regs A zz", "regs"}, {"break 10000", "break"}, {"break G", "break"}, {"step 0", "step"},
+        {"step -1", "step"},   {"step 10000", "step"},  {"mem", "mem"},        {"mem 12345", "mem"},
+        {"mem 0 0", "mem"},    {"watch 0 0", "watch"},  {"watch FFFF 2", "watch"}, {"poke 0 100", "poke"},
+        {"poke 0", "poke"},    {"poke 10000 1", "poke"},
+    };
+    for (const case_ &c : cases) {
+        reset_console_grid();
+        const cpu_state before = cpu;
+        console_execute(c.line);
+        EXPECT_EQ(console_row_trimmed(0), find_command(c.command)->usage) << c.line;
+        EXPECT_EQ(std::memcmp(&before, &cpu, sizeof cpu), 0) << c.line;
+    }
+    EXPECT_TRUE(debugger.breakpoints.empty());
+    EXPECT_TRUE(debugger.watches.empty());
+    EXPECT_EQ(ram[0], 0);
+}
+
+TEST_F(DebugCommands, MemShowsHexAndTheScreensCharacters) {
+    const uint8_t bytes[] = {'H', 'I', 0x60, 0x61, 0x7F, 0x10, 0x0A, 0x00, 0xC8, 0x20, '0', '9', 0x08, 0x0D, 0x3F, 0x7E};
+    std::memcpy(ram + 0x1234, bytes, sizeof bytes);
+    ram[0x1244] = 0x41;
+    console_execute("mem 1234 11");
+    // Codes the console's font has no glyph for (the quarter mosaics 08h, 0Dh) show as ".".
+    const std::string expected_chars = std::string("HI") + cp866("ЮА█─▐") + " H 09..?" + cp866("Ч");
+    EXPECT_EQ(console_row_trimmed(0), "1234 48496061 7F100A00 C8203039 080D3F7E " + expected_chars);
+    EXPECT_EQ(console_row_trimmed(1), "1244 41" + std::string(34, ' ') + "A");
+    EXPECT_EQ(console_row_trimmed(2), "");
+}
+
+TEST_F(DebugCommands, PokeWritesIntoTheRomAreaToo) {
+    console_execute("poke FFFE 1 2 3");
+    EXPECT_EQ(ram[0xFFFE], 1);
+    EXPECT_EQ(ram[0xFFFF], 2);
+    EXPECT_EQ(ram[0x0000], 3);  // the address wraps as the processor's do
+}
+
+TEST_F(DebugCommands, BreakAndWatchListSetAndRemove) {
+    console_execute("break F803");
+    console_execute("break 100");
+    EXPECT_EQ(console_row_trimmed(1), std::string(cp866("точки останова:")) + " F803 0100");
+    console_execute("break -F803");
+    EXPECT_EQ(console_row_trimmed(2), std::string(cp866("точки останова:")) + " 0100");
+    console_execute("break clear");
+    EXPECT_EQ(console_row_trimmed(3), cp866("точек останова нет"));
+    console_execute("watch 7600 3");
+    EXPECT_EQ(console_row_trimmed(4), std::string(cp866("наблюдение:")) + " 7600-7602");
+    console_execute("watch -7600");
+    EXPECT_EQ(console_row_trimmed(5), cp866("наблюдений нет"));
+}
+
+TEST_F(DebugCommands, AStopOpensTheConsoleWithWhyAndTheLineAtPc) {
+    // 0100  MVI A,01   0102  STA 2000   0105  JMP 0100
+    const uint8_t loop[] = {0x3E, 0x01, 0x32, 0x00, 0x20, 0xC3, 0x00, 0x01};
+    std::memcpy(ram + 0x0100, loop, sizeof loop);
+    cpu.PC = 0x0100;
+    console_execute("break 105");
+    reset_console_grid();
+    for (int i = 0; i < 10 && !debugger.paused; ++i) debugger_run(100);
+    shell_show_stop();
+    EXPECT_TRUE(console.visible);
+    EXPECT_EQ(console_row_trimmed(0), cp866("точка останова 0105"));
+    EXPECT_EQ(console_row_trimmed(1).substr(0, 4), "0105");
+    EXPECT_NE(console_row_trimmed(1).find("JMP"), std::string::npos);
+    EXPECT_EQ(shell.disasm_address, 0x0105);
+
+    // step shows the next line; a watch stop says what changed.
+    console_execute("step");
+    EXPECT_EQ(console_row_trimmed(2).substr(0, 4), "0100");
+    console_execute("break clear");
+    console_execute("watch 2000");
+    ram[0x2000] = 0x55;
+    console_execute("cont");
+    for (int i = 0; i < 10 && !debugger.paused; ++i) debugger_run(100);
+    reset_console_grid();
+    shell_show_stop();
+    EXPECT_EQ(console_row_trimmed(0), cp866("запись в 2000: 55 -> 01"));
+    EXPECT_EQ(console_row_trimmed(1).substr(0, 4), "0105");
+}
+
+TEST_F(DebugCommands, PauseAndContinue) {
+    console_execute("pause");
+    EXPECT_TRUE(debugger.paused);
+    EXPECT_EQ(console_row_trimmed(0), cp866("машина остановлена"));
+    console_execute("cont");
+    EXPECT_FALSE(debugger.paused);
+}
+
+}  // namespace
