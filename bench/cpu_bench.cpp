@@ -154,6 +154,14 @@ constexpr mix_counts block_copy{0xFF, 1, 1, 1};
 constexpr mix_counts arithmetic{1, 0xFF, 1, 1};
 constexpr mix_counts calls{1, 1, 0xFF, 1};
 constexpr mix_counts device_polling{1, 1, 1, 0xFF};
+// The work mix with a few breakpoints set where the mix never goes (the
+// debugger's case: the user waits for a routine the program has not reached).
+void BM_cpu_run_work_mix_breakpoints(benchmark::State &state) {
+    constexpr uint16_t far_away[] = {0x6000, 0x6100, 0x6200, 0xF803};
+    for (const uint16_t address : far_away) cpu_set_breakpoint(address, true);
+    run_mix(state, whole_mix);
+    cpu_clear_breakpoints();
+}
 void BM_cpu_work_mix(benchmark::State &state) { step_mix(state, whole_mix); }
 void BM_cpu_run_work_mix(benchmark::State &state) { run_mix(state, whole_mix); }
 void BM_cpu_block_copy(benchmark::State &state) { step_mix(state, block_copy); }
@@ -166,6 +174,7 @@ void BM_cpu_device_polling(benchmark::State &state) { step_mix(state, device_pol
 void BM_cpu_run_device_polling(benchmark::State &state) { run_mix(state, device_polling); }
 BENCHMARK(BM_cpu_work_mix);
 BENCHMARK(BM_cpu_run_work_mix);
+BENCHMARK(BM_cpu_run_work_mix_breakpoints);
 BENCHMARK(BM_cpu_block_copy);
 BENCHMARK(BM_cpu_run_block_copy);
 BENCHMARK(BM_cpu_arithmetic);
