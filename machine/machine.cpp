@@ -1,7 +1,7 @@
 // Start-up and the run of one slice of machine time.
 #include "machine/machine.h"
-#include "cpu/cpu_core.h"
 #include <algorithm>
+#include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/key_queue.h"
 #include "machine/keyboard.h"
@@ -32,7 +32,7 @@ int64_t machine_run(int64_t cycles) {
         // On to the next key change at most, so that it lands on time in any budget.
         const int64_t until = std::min(end, key_queue.due);
         cpu_run(std::max<int64_t>(until - cpu.cycles, 1));
-        if (cpu_last_stop != CPU_STOP_BUDGET) break;
+        if (cpu_last_stop != CPU_STOP_BUDGET) break;  // a breakpoint or a stop request
     }
     if (tape.auto_mode) tape_poll(cpu.cycles);
     return cpu.cycles - start;

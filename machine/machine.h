@@ -11,8 +11,9 @@ constexpr int64_t MACHINE_CLOCK_HZ = 2000000;  // the machine's clock: 100 % spe
 // installed. Its reset is requested, so the first machine_run starts at F800h.
 void machine_start_up(int mode);
 
-// Runs whole instructions until at least cycles have passed (the instruction that
-// crosses the budget finishes): a requested reset first, then the instructions with
-// the key queue played between them when a key change is due, then the tape's
-// auto-mode check. Returns the cycles spent.
+// Runs whole instructions (cpu_run) until at least cycles have passed (the
+// instruction that crosses the budget finishes), or a breakpoint or a stop request
+// ends the slice early (cpu_last_stop tells which): a requested reset first, then
+// the instructions with the key queue played between them when a key change is
+// due, then the tape's auto-mode check. Returns the cycles spent.
 int64_t machine_run(int64_t cycles);

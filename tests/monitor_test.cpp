@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include "bus/bus.h"
 #include "machine/devices.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/monitor.h"
 #include "machine/video_ports.h"
 #include "storage/files.h"
@@ -96,6 +98,21 @@ TEST_F(Monitor, ImagesOfOtherLengthsEndAtTheTop) {
 
 TEST(MonitorDeathTest, NoImageEndsTheProgram) {
     EXPECT_EXIT(install_monitor_image("", 0x76D0, 32), testing::ExitedWithCode(1), "^Unable to load monitor\n$");
+}
+
+// A slice ends early at a breakpoint, with the tape's check still done, and the
+// next slice goes on from there.
+TEST_F(Monitor, MachineRunEndsASliceAtABreakpoint) {
+    const uint8_t loop[] = {0x00, 0x00, 0x00, 0xC3, 0x00, 0x01};  // NOP; NOP; NOP; JMP 0100h
+    std::copy(std::begin(loop), std::end(loop), ram + 0x100);
+    cpu.PC = 0x100;
+    cpu_set_breakpoint(0x102, true);
+    EXPECT_EQ(machine_run(1000), 8);
+    EXPECT_EQ(cpu_last_stop, CPU_STOP_BREAKPOINT);
+    EXPECT_EQ(cpu.PC, 0x102);
+    cpu_clear_breakpoints();
+    EXPECT_GE(machine_run(1000), 1000);
+    EXPECT_EQ(cpu_last_stop, CPU_STOP_BUDGET);
 }
 
 TEST_F(Monitor, MachineResetRestartsTheMonitorOnly) {
