@@ -1,0 +1,97 @@
+// The programs shipped in the files directory, loaded as a user loads them and
+// started from the monitor, run headless on the core for a fixed machine time.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "firmware_support.h"
+#include "storage/program_loader.h"
+
+using namespace firmware;
+
+namespace {
+
+constexpr int64_t CLOCK_HZ = 2000000;
+
+std::string program_path(const char *name) { return std::string(RADIOLA_PROGRAMS_DIR) + "/" + name; }
+
+// One change of the interrupt-enable line (the speaker) and when it happened.
+struct speaker_change {
+    int64_t cycle;
+    int level;
+};
+
+// Steps the processor for cycles of machine time; the speaker's changes on the way.
+std::vector<speaker_change> run_cycles(int64_t cycles) {
+    std::vector<speaker_change> changes;
+    int64_t now = 0;
+    int level = cpu.interrupts_enabled;
+    while (now < cycles) {
+        auto before = cpu.cycles;
+        step();
+        now += cpu.cycles - before;
+        if (int(cpu.interrupts_enabled) != level) {
+            level = cpu.interrupts_enabled;
+            changes.push_back({now, level});
+        }
+    }
+    return changes;
+}
+
+uint8_t cell(int row, int column) {
+    return ram[SCREEN_32 + (row + FIRST_TEXT_ROW) * BUFFER_COLUMNS + column + FIRST_TEXT_COLUMN];
+}
+
+// Boots, loads the program file and types G with its start address.
+void start(const char *name, const std::string &address) {
+    boot();
+    load_program(program_path(name).c_str());
+    type("G " + address + "\r");
+}
+
+// The notes of a run of speaker changes: a note is a stretch of rising edges
+// the same period apart; each comes out as its frequency in Hz.
+std::vector<double> notes(const std::vector<speaker_change> &changes) {
+    std::vector<double> found;
+    int64_t last_rise = -1, last_period = 0;
+    for (const speaker_change &change : changes) {
+        if (change.level != 1) continue;
+        if (last_rise >= 0) {
+            int64_t period = change.cycle - last_rise;
+            if (period != last_period && period < CLOCK_HZ / 200) found.push_back(double(CLOCK_HZ) / period);
+            last_period = period;
+        }
+        last_rise = change.cycle;
+    }
+    return found;
+}
+
+TEST(ShippedPrograms, MusicPlaysTheTuneAtItsPitchesWithItsKeyboardShown) {
+    start("music.rk", "100");
+    std::vector<speaker_change> changes = run_cycles(3 * CLOCK_HZ);
+    // The keyboard's frame, a black key and the title.
+    EXPECT_EQ(cell(5, 9), 0x12);
+    EXPECT_EQ(cell(13, 54), 0x15);
+    EXPECT_EQ(cell(6, 13), 0x7F);
+    EXPECT_EQ(text_row(1).substr(9, 11), "KOROBEINIKI");
+    // E5 B4 C5 D5 C5 B4 A4 A4 C5 E5: the song's first bar and a half, each note
+    // within 0.5 % of its pitch (4 cents is 0.23 %); a short silence parts the A4s.
+    const double want[] = {659.26, 493.88, 523.25, 587.33, 523.25, 493.88, 440.00, 440.00, 523.25, 659.26};
+    std::vector<double> got = notes(changes);
+    ASSERT_GE(got.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); i++)
+        EXPECT_NEAR(got[i], want[i], want[i] * 0.005) << "note " << i;
+    // The tempo: the first note, a quarter, starts the second 0.4 s later.
+    int64_t first = changes.front().cycle, second = 0;
+    for (size_t i = 1; i < changes.size() && !second; i++)
+        if (changes[i].cycle - changes[i - 1].cycle > CLOCK_HZ / 200) second = changes[i].cycle;
+    EXPECT_NEAR(double(second - first) / CLOCK_HZ, 0.4, 0.005);
+    // A key ends it: the speaker goes quiet and the monitor's prompt comes back.
+    press(SDLK_SPACE);
+    run(SETTLE_STEPS);
+    EXPECT_EQ(cpu.interrupts_enabled, 0);
+    EXPECT_EQ(text_row(cursor_row()), "-->");
+}
+
+}  // namespace
