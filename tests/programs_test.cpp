@@ -94,4 +94,60 @@ TEST(ShippedPrograms, MusicPlaysTheTuneAtItsPitchesWithItsKeyboardShown) {
     EXPECT_EQ(text_row(cursor_row()), "-->");
 }
 
+// A key taken by the program's wait for one (F803h), then machine time for the page.
+void next_page(double seconds) {
+    press(SDLK_SPACE);
+    run_cycles(int64_t(seconds * CLOCK_HZ));
+}
+
+TEST(ShippedPrograms, CharsShowsTheSetTheMosaicAndTheControlCodes) {
+    start("chars.rk", "800");
+    run_cycles(CLOCK_HZ / 2);
+    // The table: 00h, 41h and FFh in their cells, the line labels beside them.
+    EXPECT_EQ(text_row(0), "  THE CHARACTER SET: ALL 256 CODES");
+    EXPECT_EQ(cell(3, 6), 0x00);
+    EXPECT_EQ(cell(7, 9), 0x41);
+    EXPECT_EQ(cell(18, 51), 0xFF);
+    EXPECT_EQ(text_row(7).substr(0, 4), "  40");
+
+    // Two waves of mosaic dots: both lowest points at the top (y 4) light the
+    // upper left quarter of their cells in text row 2, and no cell holds more
+    // than mosaic codes.
+    next_page(2.0);
+    EXPECT_EQ(cell(2, 0) & 0x01, 0x01);
+    EXPECT_EQ(cell(2, 8) & 0x01, 0x01);
+    int dots = 0;
+    for (int row = 1; row < 24; row++)
+        for (int column = 0; column < 64; column++) {
+            uint8_t code = cell(row, column);
+            if (code != ' ') {
+                EXPECT_LT(code, 0x10) << row << "," << column;
+                dots++;
+            }
+        }
+    EXPECT_GT(dots, 128);
+
+    // The frame drawn with ESC Y, the star back where it set out after two laps.
+    next_page(9.0);
+    EXPECT_EQ(cell(2, 46), 0x12);
+    EXPECT_EQ(cell(2, 62), 0x13);
+    EXPECT_EQ(cell(10, 46), 0x14);
+    EXPECT_EQ(cell(10, 62), 0x15);
+    EXPECT_EQ(cell(3, 47), '*');
+    EXPECT_EQ(cell(3, 48), ' ');
+    EXPECT_EQ(text_row(10).substr(0, 31), "  0C  HOME: THE TOP LEFT CORNER");
+
+    // Line feeds scroll the page away; the last key clears the screen and the
+    // monitor's prompt comes back on it.
+    next_page(3.0);
+    EXPECT_EQ(text_row(21), "  LINE 24");
+    EXPECT_EQ(text_row(22), "  LINE 25");
+    EXPECT_EQ(text_row(24).substr(0, 22), "  1F CLEARS THE SCREEN");
+    press(SDLK_SPACE);
+    run(SETTLE_STEPS);
+    EXPECT_EQ(text_row(0), "");
+    EXPECT_EQ(text_row(1), "-->");
+    EXPECT_EQ(cursor_row(), 1);
+}
+
 }  // namespace
