@@ -39,13 +39,14 @@ std::vector<speaker_change> run_cycles(int64_t cycles) {
     return changes;
 }
 
-uint8_t cell(int row, int column) {
+uint8_t &cell_ref(int row, int column) {
     return ram[SCREEN_32 + (row + FIRST_TEXT_ROW) * BUFFER_COLUMNS + column + FIRST_TEXT_COLUMN];
 }
+uint8_t cell(int row, int column) { return cell_ref(row, column); }
 
 // Boots, loads the program file and types G with its start address.
-void start(const char *name, const std::string &address) {
-    boot();
+void start(const char *name, const std::string &address, int mode = 32) {
+    boot(mode);
     load_program(program_path(name).c_str());
     type("G " + address + "\r");
 }
@@ -148,6 +149,118 @@ TEST(ShippedPrograms, CharsShowsTheSetTheMosaicAndTheControlCodes) {
     EXPECT_EQ(text_row(0), "");
     EXPECT_EQ(text_row(1), "-->");
     EXPECT_EQ(cursor_row(), 1);
+}
+
+// Where the snake's head is, by its arrow; rows -1 when there is none.
+struct head_at {
+    int row = -1, column = -1;
+    uint8_t arrow = 0;
+};
+
+head_at find_head() {
+    head_at head;
+    for (int row = 2; row < 24; row++)
+        for (int column = 1; column < 63; column++)
+            if (cell(row, column) >= 0x1C && cell(row, column) <= 0x1F) head = {row, column, cell(row, column)};
+    return head;
+}
+
+int count_cells(uint8_t code) {
+    int count = 0;
+    for (int row = 2; row < 24; row++)
+        for (int column = 1; column < 63; column++) count += cell(row, column) == code;
+    return count;
+}
+
+// Holds an arrow until the snake has turned (at most a move's time).
+void hold(SDLKey key) {
+    keyboard_event(true, key);
+    run_cycles(CLOCK_HZ / 5);
+    keyboard_event(false, key);
+}
+
+constexpr uint8_t BODY = 0x7F, STAR = '*', RIGHT = 0x1F, DOWN = 0x1D;
+
+TEST(ShippedPrograms, SnakeIsPlayedWithTheArrowsAtTheMachinesPace) {
+    start("snake.rk", "1000");
+    run_cycles(CLOCK_HZ / 2);
+    // The title: the wall, the name in blocks, the score line.
+    EXPECT_EQ(cell(1, 0), 0x12);
+    EXPECT_EQ(cell(1, 63), 0x13);
+    EXPECT_EQ(cell(24, 0), 0x14);
+    EXPECT_EQ(cell(24, 63), 0x15);
+    EXPECT_EQ(cell(12, 0), 0x11);
+    EXPECT_EQ(cell(4, 18), BODY);
+    EXPECT_EQ(text_row(0), "SNAKE                                 SCORE 0000   BEST 0000");
+
+    // Space starts a game: a three-cell snake heading right, one star.
+    press(SDLK_SPACE);
+    head_at head = find_head();
+    EXPECT_EQ(head.arrow, RIGHT);
+    EXPECT_EQ(head.row, 12);
+    EXPECT_EQ(cell(12, head.column - 1), BODY);
+    EXPECT_EQ(count_cells(BODY), 2);
+    EXPECT_EQ(count_cells(STAR), 1);
+
+    // About 110 ms a move at first: ten moves in 1.1 s of machine time.
+    int column = head.column;
+    run_cycles(CLOCK_HZ * 11 / 10);
+    EXPECT_NEAR(find_head().column - column, 10, 1);
+
+    // An arrow back the way it came is ignored; down turns it.
+    hold(SDLK_LEFT);
+    EXPECT_EQ(find_head().arrow, RIGHT);
+    hold(SDLK_DOWN);
+    head = find_head();
+    EXPECT_EQ(head.arrow, DOWN);
+
+    // A star put in its way is eaten: the score goes up, the snake grows by
+    // three, a new star appears somewhere.
+    for (int row = 2; row < 24; row++)
+        for (int column = 1; column < 63; column++)
+            if (cell(row, column) == STAR) cell_ref(row, column) = ' ';
+    cell_ref(head.row + 2, head.column) = STAR;
+    run_cycles(CLOCK_HZ);
+    EXPECT_EQ(text_row(0).substr(38, 10), "SCORE 0001");
+    EXPECT_EQ(count_cells(BODY), 2 + 3);
+    EXPECT_EQ(count_cells(STAR), 1);
+
+    // Heading on down it meets the wall: the game is over, the best kept.
+    run_cycles(3 * CLOCK_HZ);
+    EXPECT_EQ(text_row(11).substr(21, 22), "\x11      GAME OVER     \x11");
+    EXPECT_EQ(text_row(0).substr(38), "SCORE 0001   BEST 0001");
+
+    // Space plays again from a fresh field; АР2 leaves for the monitor.
+    press(SDLK_SPACE);
+    run_cycles(CLOCK_HZ / 10);
+    EXPECT_EQ(text_row(0).substr(38), "SCORE 0000   BEST 0001");
+    EXPECT_EQ(count_cells(BODY), 2);
+    press(SDLK_END);
+    run(SETTLE_STEPS);
+    EXPECT_EQ(text_row(0), "");
+    EXPECT_EQ(text_row(1), "-->");
+    EXPECT_EQ(cursor_row(), 1);
+}
+
+TEST(ShippedPrograms, EachFindsTheScreenOfTheSixteenKilobyteMonitorToo) {
+    struct program_case {
+        const char *file;
+        std::string address;
+        int row, column;  // a cell the program draws straight into screen memory
+        uint8_t code;
+    };
+    const program_case cases[] = {
+        {"snake.rk", "1000", 1, 0, 0x12},
+        {"chars.rk", "800", 7, 9, 0x41},
+        {"music.rk", "100", 6, 13, 0x7F},
+    };
+    for (const program_case &c : cases) {
+        start(c.file, c.address, 16);
+        run_cycles(CLOCK_HZ / 2);
+        uint16_t text = uint16_t(SCREEN_16 + FIRST_TEXT_ROW * BUFFER_COLUMNS + FIRST_TEXT_COLUMN);
+        EXPECT_EQ(ram[text + c.row * BUFFER_COLUMNS + c.column], c.code) << c.file;
+        EXPECT_NE(ram[SCREEN_32 + FIRST_TEXT_ROW * BUFFER_COLUMNS + FIRST_TEXT_COLUMN + c.row * BUFFER_COLUMNS + c.column], c.code) << c.file;
+    }
 }
 
 }  // namespace
