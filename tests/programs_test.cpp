@@ -13,6 +13,9 @@ using namespace firmware;
 namespace {
 
 constexpr int64_t CLOCK_HZ = 2000000;
+constexpr machine_key KEY_LEFT = {1, 0x10, 0};   // the arrows, scan line 1
+constexpr machine_key KEY_DOWN = {1, 0x80, 0};
+constexpr machine_key KEY_AP2 = {0, 0x04, 0};    // АР2
 
 std::string program_path(const char *name) { return std::string(RADIOLA_PROGRAMS_DIR) + "/" + name; }
 
@@ -89,7 +92,7 @@ TEST(ShippedPrograms, MusicPlaysTheTuneAtItsPitchesWithItsKeyboardShown) {
         if (changes[i].cycle - changes[i - 1].cycle > CLOCK_HZ / 200) second = changes[i].cycle;
     EXPECT_NEAR(double(second - first) / CLOCK_HZ, 0.4, 0.005);
     // A key ends it: the speaker goes quiet and the monitor's prompt comes back.
-    press(SDLK_SPACE);
+    press(KEY_SPACE);
     run(SETTLE_STEPS);
     EXPECT_EQ(cpu.interrupts_enabled, 0);
     EXPECT_EQ(text_row(cursor_row()), "-->");
@@ -97,7 +100,7 @@ TEST(ShippedPrograms, MusicPlaysTheTuneAtItsPitchesWithItsKeyboardShown) {
 
 // A key taken by the program's wait for one (F803h), then machine time for the page.
 void next_page(double seconds) {
-    press(SDLK_SPACE);
+    press(KEY_SPACE);
     run_cycles(int64_t(seconds * CLOCK_HZ));
 }
 
@@ -144,7 +147,7 @@ TEST(ShippedPrograms, CharsShowsTheSetTheMosaicAndTheControlCodes) {
     EXPECT_EQ(text_row(21), "  LINE 24");
     EXPECT_EQ(text_row(22), "  LINE 25");
     EXPECT_EQ(text_row(24).substr(0, 22), "  1F CLEARS THE SCREEN");
-    press(SDLK_SPACE);
+    press(KEY_SPACE);
     run(SETTLE_STEPS);
     EXPECT_EQ(text_row(0), "");
     EXPECT_EQ(text_row(1), "-->");
@@ -173,10 +176,10 @@ int count_cells(uint8_t code) {
 }
 
 // Holds an arrow until the snake has turned (at most a move's time).
-void hold(SDLKey key) {
-    keyboard_event(true, key);
+void hold(machine_key key) {
+    keyboard_press(key);
     run_cycles(CLOCK_HZ / 5);
-    keyboard_event(false, key);
+    keyboard_release(key);
 }
 
 constexpr uint8_t BODY = 0x7F, STAR = '*', RIGHT = 0x1F, DOWN = 0x1D;
@@ -194,7 +197,7 @@ TEST(ShippedPrograms, SnakeIsPlayedWithTheArrowsAtTheMachinesPace) {
     EXPECT_EQ(text_row(0), "SNAKE                                 SCORE 0000   BEST 0000");
 
     // Space starts a game: a three-cell snake heading right, one star.
-    press(SDLK_SPACE);
+    press(KEY_SPACE);
     head_at head = find_head();
     EXPECT_EQ(head.arrow, RIGHT);
     EXPECT_EQ(head.row, 12);
@@ -208,9 +211,9 @@ TEST(ShippedPrograms, SnakeIsPlayedWithTheArrowsAtTheMachinesPace) {
     EXPECT_NEAR(find_head().column - column, 10, 1);
 
     // An arrow back the way it came is ignored; down turns it.
-    hold(SDLK_LEFT);
+    hold(KEY_LEFT);
     EXPECT_EQ(find_head().arrow, RIGHT);
-    hold(SDLK_DOWN);
+    hold(KEY_DOWN);
     head = find_head();
     EXPECT_EQ(head.arrow, DOWN);
 
@@ -231,11 +234,11 @@ TEST(ShippedPrograms, SnakeIsPlayedWithTheArrowsAtTheMachinesPace) {
     EXPECT_EQ(text_row(0).substr(38), "SCORE 0001   BEST 0001");
 
     // Space plays again from a fresh field; АР2 leaves for the monitor.
-    press(SDLK_SPACE);
+    press(KEY_SPACE);
     run_cycles(CLOCK_HZ / 10);
     EXPECT_EQ(text_row(0).substr(38), "SCORE 0000   BEST 0001");
     EXPECT_EQ(count_cells(BODY), 2);
-    press(SDLK_END);
+    press(KEY_AP2);
     run(SETTLE_STEPS);
     EXPECT_EQ(text_row(0), "");
     EXPECT_EQ(text_row(1), "-->");
