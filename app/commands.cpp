@@ -60,12 +60,6 @@ int step_back(int address, uint32_t steps) {
     return address;
 }
 
-// A name typed in the console names a file inside files_directory, never one
-// beside or above it.
-bool stays_inside(const std::string &name) {
-    return name.find('/') == std::string::npos && name != "." && name != "..";
-}
-
 // The whole word as a decimal number, or false. Numbers too large for a long long
 // come back as its limits, so that they clamp like any other.
 bool parse_whole_number(const std::string &word, long long &value) {
@@ -87,9 +81,12 @@ std::vector<std::string> directory_entries() {
     return names;
 }
 
-// The name on disk of what the console shows as shown: its UTF-8 form when that
-// exists, else the first entry shown the same way (one that is not UTF-8, or holds
-// characters CP866 lacks), else the UTF-8 form, for the loader to report.
+}  // namespace
+
+bool stays_inside(const std::string &name) {
+    return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
 std::string disk_name(const std::string &shown) {
     const std::string utf8 = cp866_to_utf8(shown);
     struct stat status;
@@ -98,8 +95,6 @@ std::string disk_name(const std::string &shown) {
         if (utf8_to_cp866(entry) == shown) return entry;
     return utf8;
 }
-
-}  // namespace
 
 const console_command console_commands[] = {
     {"memory", command_memory, cp866("режим памяти РК (16/32)"), "memory [ 16 | 32 ]"},
@@ -125,6 +120,8 @@ const console_command console_commands[] = {
      cp866("regs [ A|F|B|C|D|E|H|L|AF|BC|DE|HL|SP|PC значение ]")},
     {"mem", command_mem, cp866("показать память"), cp866("mem адрес [ количество ]")},
     {"poke", command_poke, cp866("записать байты в память"), cp866("poke адрес байт ...")},
+    {"type", command_type, cp866("набрать текстовый файл на клавиатуре РК"), cp866("type имя файла | type stop"),
+     command_file_names},
     {"?", command_help, cp866("список команд"), cp866("? [ команда ]")},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };

@@ -18,7 +18,17 @@ void command_tape(const console_args &args);    // auto | manual | on | off, any
 void command_zoom(const console_args &args);        // [ 1..4 ]: the window's zoom
 void command_screenshot(const console_args &args);  // [ name ]: the screen as a PNG
 void command_copy(const console_args &args);        // [ name ]: the screen as UTF-8 text
+void command_type(const console_args &args);        // name | stop: a text file typed on the machine
 
 // The names in files_directory (CP866, as the console shows them) that begin with
 // prefix, in the order the directory gives them; none beginning with '.'.
 std::vector<std::string> command_file_names(const std::string &prefix);
+
+// Whether a name typed in the console names a file inside files_directory, never
+// one beside or above it.
+bool stays_inside(const std::string &name);
+
+// The name on disk of what the console shows as shown (CP866): its UTF-8 form when
+// that exists, else the first entry shown the same way (one that is not UTF-8, or
+// holds characters CP866 lacks), else the UTF-8 form, for the reader to report.
+std::string disk_name(const std::string &shown);

@@ -4,6 +4,7 @@
 #include <ctime>
 #include "app/screen_files.h"
 #include "app/shell.h"
+#include "app/typing.h"
 #include "console/console.h"
 #include "display/console_layer.h"
 #include "console/line_editor.h"
@@ -78,6 +79,11 @@ const hotkey *find_hotkey(const SDL_KeyboardEvent &key) {
 
 bool dispatch_key(const SDL_KeyboardEvent &key) {
     const bool pressed = key.type == SDL_KEYDOWN;
+    // While a text is typed, Escape stops it instead of reaching the machine.
+    if (pressed && typing.active && key.keysym.sym == SDLK_ESCAPE) {
+        typing_stop();
+        return true;
+    }
     if (const hotkey *h = find_hotkey(key)) {
         h->action();
         if (h->then == then_do::quit) return false;

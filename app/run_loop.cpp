@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include "app/shell.h"
 #include "app/debug_commands.h"
 #include "debug/debugger.h"
+#include "app/typing.h"
 #include "cpu/cpu.h"
 #include "display/frame.h"
 #include "display/screen.h"
@@ -55,7 +57,8 @@ void run_frame(run_loop_state &state, uint32_t now) {
                    screen_rows());
     // A paused machine says so after the fields that are always there.
     if (debugger.paused) std::strncat(caption, CAPTION_PAUSED, CAPTION_SIZE - std::strlen(caption) - 1);
-    SDL_WM_SetCaption(caption, nullptr);
+    const std::string shown = caption + typing_progress();
+    SDL_WM_SetCaption(shown.c_str(), nullptr);
     present_frame();
     state.frame_count += 1;
     state.last_frame_ticks = now;
@@ -68,6 +71,7 @@ bool run_loop_pass(run_loop_state &state) {
     while (SDL_PollEvent(&event))
         if (!dispatch_event(event)) return false;
     bus_devices.host_seconds = time(nullptr);
+    typing_feed();
     debugger_run(MACHINE_SLICE_CYCLES);
     shell_show_stop();
     return true;

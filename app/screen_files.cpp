@@ -1,6 +1,7 @@
 // Writing screenshots and screen text, with their console reports.
 #include "app/screen_files.h"
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -38,17 +39,19 @@ std::string save(const char *stem, const char *extension, const std::string &giv
             console_print(problem, given.c_str());
             return "";
         }
-        const std::string path = ends_with(given, extension) ? given : given + extension;
+        // The console's text is CP866; names on disk are UTF-8.
+        const std::string shown = ends_with(given, extension) ? given : given + extension;
+        const std::string path = cp866_to_utf8(shown);
         const int error = write(path.c_str());
         if (error == EEXIST) {
-            console_print(cp866("Файл '%s' уже есть, он остаётся как был\n"), path.c_str());
+            console_print(cp866("Файл '%s' уже есть, он остаётся как был\n"), shown.c_str());
             return "";
         }
         if (error != 0) {
-            report_failure(path, error);
+            report_failure(shown, error);
             return "";
         }
-        console_print(written_message, path.c_str());
+        console_print(written_message, shown.c_str());
         return path;
     }
     std::tm local{};
@@ -82,8 +85,10 @@ std::string timestamped_file_name(const char *stem, const char *extension, const
 const char *user_file_name_problem(const std::string &name) {
     static const char *const problem = cp866("Имя '%s' не подходит: нужно имя файла без '/' и '\\', не с '.'\n");
     if (name.empty() || name[0] == '.') return problem;
-    for (char c : name)
-        if (c <= ' ' || c > '~' || c == '/' || c == '\\') return problem;
+    for (char c : name) {
+        const uint8_t byte = uint8_t(c);
+        if (byte <= ' ' || byte == 0x7F || c == '/' || c == '\\') return problem;
+    }
     return nullptr;
 }
 

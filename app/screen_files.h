@@ -5,9 +5,10 @@
 // local time, "screenshot-YYYY.MM.DD-hh.mm.ss.png" or "screen-...txt", with
 // "-2", "-3" ... before the extension when that name is taken already.
 //
-// A name the user gives is one file name in the current directory: printable
-// ASCII without '/' or '\', not beginning with '.'; the extension is added when
-// it is missing. The console says which file was written, or why none was.
+// A name the user gives (CP866, as the console holds it; written to disk as UTF-8)
+// is one file name in the current directory: no '/' or '\', no spaces or control
+// codes, not beginning with '.'; the extension is added when it is missing. The
+// console says which file was written, or why none was.
 #include <ctime>
 #include <string>
 
@@ -16,12 +17,12 @@ constexpr int MAX_NAME_ATTEMPTS = 100;  // screenshot-...png, then -2 ... -100
 // "stem-YYYY.MM.DD-hh.mm.ss.extension" for attempt 1, "...-ss-n.extension" after.
 std::string timestamped_file_name(const char *stem, const char *extension, const std::tm &local, int attempt);
 
-// nullptr when name may be used as given, else the console's message (CP866,
-// a format with one "%s" for the name).
+// nullptr when name (CP866) may be used as given, else the console's message
+// (CP866, a format with one "%s" for the name).
 const char *user_file_name_problem(const std::string &name);
 
 // The machine's screen as a PNG, named name (empty: from the time now). The
-// file's name, or empty when none was written.
+// file's name on disk, or empty when none was written.
 std::string screenshot_save(const std::string &name, time_t now);
 
 // The window's last frame at 1x, the console included, named like screenshot_save.

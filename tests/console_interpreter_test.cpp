@@ -88,6 +88,7 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "regs        - регистры процессора",
         "mem         - показать память",
         "poke        - записать байты в память",
+        "type        - набрать текстовый файл на клавиатуре РК",
         "?           - список команд",
     };
     const int count = int(sizeof lines / sizeof lines[0]);

@@ -51,7 +51,7 @@ protected:
     void remove_all() {
         for (const char *name : {"screenshot-2026.12.22-10.04.05.png", "screenshot-2026.12.22-10.04.05-2.png",
                                  "screenshot-2026.12.22-10.04.05-3.png", "screen-2026.12.22-10.04.05.txt",
-                                 "screen-2026.12.22-10.04.05-2.txt", "mine.png", "mine.txt", "Shot.PNG"})
+                                 "screen-2026.12.22-10.04.05-2.txt", "mine.png", "mine.txt", "Shot.PNG", "Снимок.png"})
             std::remove(name);
     }
 };
@@ -82,6 +82,8 @@ TEST_F(ScreenFiles, TheTextFileHoldsTheScreenText) {
 TEST_F(ScreenFiles, AGivenNameIsOneFileHereAndNeverReplaced) {
     EXPECT_EQ(screenshot_save("mine", fixed_time()), "mine.png");  // the extension is added
     EXPECT_EQ(screenshot_save("Shot.PNG", fixed_time()), "Shot.PNG");
+    EXPECT_EQ(screenshot_save(cp866("Снимок"), fixed_time()), "Снимок.png") << "typed in CP866, named in UTF-8";
+    EXPECT_TRUE(exists("Снимок.png"));
     {
         std::ofstream("mine.txt") << "precious";
     }
@@ -97,10 +99,10 @@ TEST_F(ScreenFiles, AGivenNameIsOneFileHereAndNeverReplaced) {
 }
 
 TEST(UserFileName, OnlyAPlainNameInTheCurrentDirectory) {
-    for (const char *good : {"a", "shot.png", "my-picture_2.PNG", "A.B.C", "~x"})
+    for (const char *good : {"a", "shot.png", "my-picture_2.PNG", "A.B.C", "~x", "\x91\xAD\xA8\xAC\xAE\xAA"})
         EXPECT_EQ(user_file_name_problem(good), nullptr) << good;
     for (const char *bad : {"", ".", "..", ".hidden.png", "dir/shot.png", "/tmp/x.png", "a\\b", "tab\tname",
-                            "caf\xE9.png", "\x7F"})
+                            "\x7F"})
         EXPECT_NE(user_file_name_problem(bad), nullptr) << bad;
 }
 

@@ -1,0 +1,78 @@
+// Typing a text through the key queue, fed one character at a time so that a stop
+// takes effect at once and the progress counts what the machine really got.
+#include "app/typing.h"
+#include <cstdio>
+#include "app/commands.h"
+#include "console/console.h"
+#include "machine/key_queue.h"
+#include "storage/files.h"
+#include "text/cp866.h"
+#include "text/machine_text.h"
+
+typing_state typing;
+
+namespace {
+
+void finish(const char *how) {
+    console_print(how, typing.name.c_str(), unsigned(typing.next), unsigned(typing.codes.size()));
+    if (typing.skipped > 0)
+        console_print(cp866("Пропущено символов, которых нет на клавиатуре РК: %d\n"), typing.skipped);
+    typing = typing_state{};
+}
+
+}  // namespace
+
+bool typing_start(const std::string &name) {
+    if (typing.active) typing_stop();
+    if (!stays_inside(name)) {
+        console_print(cp866("имя \"%s\" выходит за каталог файлов\n"), name.c_str());
+        return false;
+    }
+    const std::string path = files_directory + "/" + disk_name(name);
+    FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        console_print(cp866("Невозможно прочитать файл '%s'\n"), path.c_str());
+        return false;
+    }
+    std::fclose(file);
+    const machine_text text = machine_text_of_utf8(read_file(path.c_str()));
+    typing = typing_state{true, name, text.codes, 0, text.skipped};
+    console_print(cp866("Набираю '%s': %u символов; стоп: Escape, type stop\n"), name.c_str(),
+                  unsigned(text.codes.size()));
+    typing_feed();
+    return true;
+}
+
+void typing_stop() {
+    if (!typing.active) {
+        console_print("%s", cp866("Ничего не набирается\n"));
+        return;
+    }
+    finish(cp866("Набор '%s' остановлен: %u из %u\n"));
+}
+
+void typing_feed() {
+    if (!typing.active || !key_queue_empty()) return;
+    // Codes the queue has no keys for are counted with the characters left out.
+    while (typing.next < typing.codes.size()) {
+        if (key_queue_type(typing.codes[typing.next++])) return;
+        ++typing.skipped;
+    }
+    finish(cp866("Набран '%s': %u из %u\n"));
+}
+
+std::string typing_progress() {
+    if (!typing.active) return "";
+    char text[48];
+    std::snprintf(text, sizeof text, ", type: %u/%u", unsigned(typing.next), unsigned(typing.codes.size()));
+    return text;
+}
+
+void command_type(const console_args &args) {
+    if (args.empty()) {
+        console_print("%s\n", find_command("type")->usage);
+        return;
+    }
+    if (args[0] == "stop") typing_stop();
+    else typing_start(args[0]);
+}
