@@ -198,15 +198,18 @@ void command_load(const console_args &args) {
 void command_tape(const console_args &args) {
     struct tape_word {
         const char *word;
-        bool *flag;
+        bool *flag;  // nullptr: the mode, through tape_set_auto
         bool value;
     };
     static const tape_word words[] = {
-        {"auto", &tape.auto_mode, true}, {"manual", &tape.auto_mode, false},
+        {"auto", nullptr, true}, {"manual", nullptr, false},
         {"on", &tape.recording, true}, {"off", &tape.recording, false},
     };
     for (const std::string &arg : args)
-        for (const tape_word &known : words)
-            if (arg == known.word) *known.flag = known.value;
+        for (const tape_word &known : words) {
+            if (arg != known.word) continue;
+            if (known.flag) *known.flag = known.value;
+            else tape_set_auto(known.value);
+        }
     console_print("tape mode is %s, state is %s\n", tape.auto_mode ? "auto" : "manual", tape.recording ? "on" : "off");
 }

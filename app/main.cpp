@@ -4,6 +4,5 @@
 int main(int argc, char **argv) {
     start_up(argc, argv);
     run_loop();
-    finish_run();
-    return 0;
+    return finish_run();
 }

@@ -65,6 +65,7 @@ void run_frame(run_loop_state &state, uint32_t now) {
 }
 
 bool run_loop_pass(run_loop_state &state) {
+    if (quit_signal) return false;
     const uint32_t now = SDL_GetTicks();
     if (int32_t(now - state.last_frame_ticks) > int32_t(FRAME_INTERVAL_MS)) run_frame(state, now);
     SDL_Event event;

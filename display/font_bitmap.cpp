@@ -2,6 +2,7 @@
 #include "display/font_bitmap.h"
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include "display/fonts.h"
 #include "storage/files.h"
 #include "text/cp866.h"
@@ -36,12 +37,11 @@ bool one_of(uint32_t value, const uint32_t (&values)[n]) {
     return false;
 }
 
-// Both texts from formats of our own, each taking the same two numbers.
-bitmap_problem problem(const char *english, const char *russian, long long first = 0, long long second = 0) {
-    char en[160], ru[160];
-    std::snprintf(en, sizeof en, english, first, second);
-    std::snprintf(ru, sizeof ru, russian, first, second);
-    return {en, ru};
+// The text from a format of our own, taking up to two numbers.
+std::string problem(const char *format, long long first = 0, long long second = 0) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, first, second);
+    return text;
 }
 
 }  // namespace
@@ -50,13 +50,12 @@ size_t font_bitmap_limit(int rows) {
     return BMP_FILE_HEADER + BMP_LARGEST_INFO + BMP_MASKS + BMP_LARGEST_PALETTE + BMP_LARGEST_ROW * size_t(rows);
 }
 
-bitmap_problem font_bitmap_problem(const std::string &file, int rows) {
+std::string font_bitmap_problem(const std::string &file, int rows) {
     if (file.size() < BMP_FILE_HEADER + 4 || file[0] != 'B' || file[1] != 'M')
-        return problem("not a BMP file", "это не файл BMP");
+        return "это не файл BMP";
     const uint32_t info = le32(file, INFO_SIZE);
     if (!one_of(info, info_sizes) || file.size() < BMP_FILE_HEADER + info)
-        return problem("header size %lld is not a BMP one or runs past the file",
-                       "размер заголовка %lld не из BMP или выходит за файл", info);
+        return problem("размер заголовка %lld не из BMP или выходит за файл", info);
     const bool core = info == CORE_INFO;
     // Core sizes are unsigned 16 bits, the others signed 32.
     const long long width = core ? (long long)le16(file, CORE_WIDTH) : (long long)int32_t(le32(file, WIDTH));
@@ -66,49 +65,40 @@ bitmap_problem font_bitmap_problem(const std::string &file, int rows) {
     const uint32_t compression = core ? BI_RGB : le32(file, COMPRESSION);
     const uint32_t colours = core ? 0 : le32(file, COLOURS_USED);
     if (width < 1 || width > FONT_WIDTH)
-        return problem("width %lld does not fit the glyph table (1 to %lld pixels)",
-                       "ширина %lld не подходит к таблице знаков (от 1 до %lld точек)", width, FONT_WIDTH);
+        return problem("ширина %lld не подходит к таблице знаков (от 1 до %lld точек)", width, FONT_WIDTH);
     // A negative height is a bitmap stored top row first.
     const long long magnitude = height < 0 ? -height : height;
     if (magnitude < 1 || magnitude > rows)
-        return problem("height %lld does not fit the glyph table (1 to %lld rows)",
-                       "высота %lld не подходит к таблице знаков (от 1 до %lld строк)", height, rows);
-    if (planes != 1) return problem("%lld colour planes, not 1", "цветовых плоскостей %lld, а не 1", planes);
-    if (!one_of(bits, bit_counts))
-        return problem("%lld bits per pixel is no depth BMP has", "%lld бит на точку: такой глубины в BMP нет", bits);
+        return problem("высота %lld не подходит к таблице знаков (от 1 до %lld строк)", height, rows);
+    if (planes != 1) return problem("цветовых плоскостей %lld, а не 1", planes);
+    if (!one_of(bits, bit_counts)) return problem("%lld бит на точку: такой глубины в BMP нет", bits);
     const bool bit_fields = compression == BI_BITFIELDS && (bits == 16 || bits == 32);
     if (compression != BI_RGB && !bit_fields)
-        return problem("compression %lld is not read (only none, or bit fields at 16 and 32 bits)",
-                       "сжатие %lld не читается (только без сжатия или битовые поля при 16 и 32 битах)", compression);
+        return problem("сжатие %lld не читается (только без сжатия или битовые поля при 16 и 32 битах)", compression);
     if (bits <= 8 && colours > (1u << bits))
-        return problem("%lld palette colours for %lld bits per pixel", "%lld цветов палитры при %lld битах на точку",
-                       colours, bits);
+        return problem("%lld цветов палитры при %lld битах на точку", colours, bits);
     const uint32_t pixels_at = le32(file, PIXEL_OFFSET);
     const unsigned long long row_bytes = (unsigned long long)(width * bits + 31) / 32 * 4;
     if (pixels_at < BMP_FILE_HEADER + info || pixels_at > file.size() ||
         file.size() - pixels_at < row_bytes * (unsigned long long)magnitude)
-        return problem("its pixels (from byte %lld) run past its end", "точки (с байта %lld) выходят за конец файла",
-                       pixels_at);
-    return {};
+        return problem("точки (с байта %lld) выходят за конец файла", pixels_at);
+    return std::string();
 }
 
 SDL_Surface *load_font_bitmap(const char *name, int rows) {
     const file_contents file = read_file_limited(name, font_bitmap_limit(rows));
     if (file.outcome == FILE_UNREADABLE) return nullptr;
-    bitmap_problem wrong;
-    if (file.outcome == FILE_NOT_REGULAR) wrong = problem("not a regular file", "это не обычный файл");
-    else if (file.outcome == FILE_TOO_LONG)
-        wrong = problem("longer than %lld bytes", "длиннее %lld байт", (long long)font_bitmap_limit(rows));
+    std::string wrong;
+    if (file.outcome == FILE_NOT_REGULAR) wrong = "это не обычный файл";
+    else if (file.outcome == FILE_TOO_LONG) wrong = problem("длиннее %lld байт", (long long)font_bitmap_limit(rows));
     else wrong = font_bitmap_problem(file.bytes, rows);
     SDL_Surface *surface = nullptr;
-    if (wrong.english.empty()) {
+    if (wrong.empty()) {
         surface = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size())), 1);
-        if (surface == nullptr)
-            wrong = problem("SDL cannot read it", "SDL не может его прочесть");
+        if (surface == nullptr) wrong = "SDL не может его прочесть";
     }
     if (surface == nullptr) {
-        std::fprintf(stderr, "%s refused: %s; the built-in font is used\n", name, wrong.english.c_str());
-        report(cp866("Файл '%s' не принят: %s; взят встроенный шрифт\n"), name, cp866(wrong.russian.c_str()));
+        report(cp866("Файл '%s' не принят: %s; взят встроенный шрифт\n"), name, cp866(wrong.c_str()));
         return nullptr;
     }
     return surface;

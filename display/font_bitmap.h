@@ -16,20 +16,14 @@ constexpr size_t BMP_LARGEST_PALETTE = 256 * 4;
 constexpr size_t BMP_MASKS = 12;            // red, green, blue bit fields
 constexpr size_t BMP_LARGEST_ROW = 4 * 8;   // 8 pixels of 32 bits
 
-// What is wrong with a font bitmap, in both languages; both empty when nothing is.
-struct bitmap_problem {
-    std::string english;  // for standard error
-    std::string russian;  // for the console (UTF-8; cp866 turns it)
-};
-
-// Why these file bytes are no font bitmap of at most rows rows, or an empty problem.
-// Pure: looks at the bytes only.
-bitmap_problem font_bitmap_problem(const std::string &file, int rows);
+// Why these file bytes are no font bitmap of at most rows rows (Russian, UTF-8), or
+// empty. Pure: looks at the bytes only.
+std::string font_bitmap_problem(const std::string &file, int rows);
 
 // The largest font bitmap file of at most rows rows that is read at all.
 size_t font_bitmap_limit(int rows);
 
 // The bitmap named name in the current directory as an SDL surface, or nullptr:
-// silently when there is no such file, else with a line naming the file and why on
-// standard error and in a report (text/report.h). The caller converts and frees it.
+// silently when there is no such file, else with a report (text/report.h) naming
+// the file and why. The caller converts and frees it.
 SDL_Surface *load_font_bitmap(const char *name, int rows);

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     remove("rk_font.bmp");
     if (screen_font == nullptr || cursor_surface == nullptr) abort();
     const int rows = FONT_GLYPHS * SCREEN_GLYPH_HEIGHT;
-    const bool refused = bytes.size() > font_bitmap_limit(rows) || !font_bitmap_problem(bytes, rows).english.empty();
+    const bool refused = bytes.size() > font_bitmap_limit(rows) || !font_bitmap_problem(bytes, rows).empty();
     if (refused && (screen_font->w != FONT_WIDTH || screen_font->h != rows)) abort();
     if (screen_font->w > FONT_WIDTH || screen_font->h > rows) abort();
     return 0;

@@ -26,16 +26,21 @@ constexpr monitor_variant MONITOR_16K = {"mon16.bin", SCREEN_16K};
 
 constexpr size_t ADDRESS_SPACE = sizeof ram;
 
-// A disk image that is there but cannot be used is said on standard error and in a
-// report: at start-up the console is hidden, later the user looks there.
+constexpr size_t IMAGE_SIZE = 0x800;  // F800h-FFFFh, the size of the built-in images
+
+// A disk image that is there but cannot be used, or is not the usual size, is
+// reported: the user put it there and should learn what became of it.
 void report_passed_over(const char *name, file_outcome outcome) {
-    if (outcome == FILE_NOT_REGULAR) {
-        std::fprintf(stderr, "%s is not a regular file; the built-in monitor is used\n", name);
+    if (outcome == FILE_NOT_REGULAR)
         report(cp866("Файл '%s' не является обычным файлом, взят встроенный монитор\n"), name);
-    } else if (outcome == FILE_TOO_LONG) {
-        std::fprintf(stderr, "%s is longer than %zu bytes; the built-in monitor is used\n", name, ADDRESS_SPACE);
+    else if (outcome == FILE_TOO_LONG)
         report(cp866("Файл '%s' длиннее %zu байт, взят встроенный монитор\n"), name, ADDRESS_SPACE);
-    }
+}
+
+void report_unusual_size(const char *name, size_t size) {
+    if (size == IMAGE_SIZE) return;
+    report(cp866("Файл '%s': %zu байт вместо %zu, помещён в %04zXh-FFFFh\n"), name, size, IMAGE_SIZE,
+           ADDRESS_SPACE - size);
 }
 
 }  // namespace
@@ -49,6 +54,8 @@ void load_monitor(int mode) {
         report_passed_over(variant.image_name, disk.outcome);
         const std::string *builtin = file_table_lookup(variant.image_name);
         if (builtin) image = *builtin;
+    } else {
+        report_unusual_size(variant.image_name, image.size());
     }
     install_monitor_image(image, variant.screen_memory, mode);
 }
@@ -71,6 +78,7 @@ void machine_reset() {
     cpu_reset();
     cpu.PC = ROM_START;
     if (tape.recording) tape_stop_recording();
+    tape_restart_byte();
     keyboard_reset();
     key_queue_clear();
 }

@@ -15,8 +15,9 @@ extern machine_state machine;
 // in, so that its last byte lands at FFFFh; points the screen at 76D0h or 36D0h;
 // requests a reset. A disk image that is empty or unreadable gives way to the
 // built-in one; so does one that is not a regular file or is longer than 64 KB,
-// which is said on standard error and in the console. Ends the program with
-// "Unable to load monitor" if there is no image at all.
+// which is reported (text/report.h), as is a disk image of another size than 2048
+// bytes, with where it landed. Ends the program with "Unable to load monitor" if
+// there is no image at all.
 void load_monitor(int mode);
 
 // What load_monitor does with the image it found: the screen to screen_memory, the

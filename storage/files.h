@@ -36,6 +36,15 @@ file_contents read_file_limited(const char *path, size_t limit);
 // regular file or is longer than READ_FILE_LIMIT.
 std::string read_file(const char *path);
 
+// Appends size bytes to the file at path (created if missing), all or nothing: a
+// write that fails part-way (a full disk) is cut back to the file's length before
+// it, and a file it created is removed again. True when every byte is in the file.
+bool append_file_whole(const char *path, const void *bytes, size_t size);
+
+// The write append_file_whole calls, ::write unless a test puts in one that fails.
+using file_writer = long (*)(int fd, const void *bytes, size_t size);
+extern file_writer file_write;
+
 // read_file(name) when it gives bytes, else the built-in entry, else empty.
 std::string read_file_or_builtin(const std::string &name);
 

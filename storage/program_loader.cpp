@@ -55,30 +55,30 @@ unsigned tape_block_checksum(const unsigned char *block, unsigned length) {
     return unsigned(high) << 8 | low;
 }
 
-void load_program(const char *path) {
+bool load_program(const char *path) {
     // Names on disk are UTF-8; the console shows CP866.
     const std::string shown = utf8_to_cp866(path);
     file_contents file = read_file_limited(path, PROGRAM_FILE_LIMIT);
     if (file.outcome == FILE_NOT_REGULAR) {
         report(cp866("Невозможно загрузить файл '%s': это не обычный файл\n"), shown.c_str());
-        return;
+        return false;
     }
     // Bytes past the limit could only be ignored trailing bytes; a leader that
     // long is refused below.
     if (file.bytes.empty()) {
         report(cp866("Невозможно загрузить файл '%s'\n"), shown.c_str());
-        return;
+        return false;
     }
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(file.bytes.data());
     size_t size = file.bytes.size();
     const size_t leader = size_t(std::find_if(bytes, bytes + size, [](uint8_t b) { return b != LEADER_BYTE; }) - bytes);
     if (leader == size && file.outcome != FILE_TOO_LONG) {
         report(cp866("Невозможно загрузить файл '%s': в нём только байты 00h\n"), shown.c_str());
-        return;
+        return false;
     }
     if (leader > LEADER_LIMIT) {
         report(cp866("Невозможно загрузить файл '%s': ракорд длиннее %zu байт\n"), shown.c_str(), LEADER_LIMIT);
-        return;
+        return false;
     }
     // A capture's leader goes with its sync byte; the header follows either way.
     const size_t skipped = leader >= LEADER_MIN && bytes[leader] == SYNC_BYTE ? leader + 1
@@ -88,22 +88,23 @@ void load_program(const char *path) {
     size -= skipped;
     if (size < HEADER_SIZE) {
         report(cp866("Неверный заголовок файла: %08X\n"), unsigned(size));
-        return;
+        return false;
     }
     unsigned start = big_endian_word(bytes);
     unsigned end = big_endian_word(bytes + 2);
     if (end < start) {
         report(cp866("Неверный конечный адрес: %08X\n"), end);
-        return;
+        return false;
     }
     unsigned length = end - start + 1;
     if (size - HEADER_SIZE < length) {
         report(cp866("Неверная длина файла: %08X\n"), length);
-        return;
+        return false;
     }
     report(cp866("Файл           : %s\nНачальный адрес: %04X\nКонечный адрес : %04X\n"),
                   display_name(path).c_str(), start, end);
     const uint8_t *block = bytes + HEADER_SIZE;
     check_trailer(block, length, block + length, size - HEADER_SIZE - length);
     std::copy(block, block + length, ram + start);
+    return true;
 }

@@ -10,8 +10,8 @@
 // file, one of 00h bytes only, a header cut short, an end below the start or a
 // block cut short is reported instead and changes nothing. A checksum after the
 // block that does not match it is reported with both values; the block still
-// loads. The processor is not touched.
-void load_program(const char *path);
+// loads. The processor is not touched. True when the block was loaded.
+bool load_program(const char *path);
 
 // The monitor's checksum of a block (F82Ah): for each byte the low half gains it;
 // for every byte but the last, the high half gains it and the low half's carry.

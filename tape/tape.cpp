@@ -2,6 +2,7 @@
 #include "tape/tape.h"
 #include <cstdio>
 #include <ctime>
+#include "storage/files.h"
 #include "text/cp866.h"
 #include "text/report.h"
 
@@ -66,6 +67,9 @@ void tape_output_bit(int level, int64_t now) {
         restart_byte();
         return;
     }
+    // The capture is named when its save begins, not when it was opened, which in
+    // auto mode may be long before.
+    if (tape.file_name.empty()) tape.file_name = name_for_now();
     tape.last_bit_cycle = now;
     tape.write_out_failed = false;
     if (level) tape.assembled |= tape.bit_mask;
@@ -77,28 +81,41 @@ void tape_output_bit(int level, int64_t now) {
 }
 
 void tape_start_recording(int64_t now) {
-    tape.file_name = name_for_now();
-    tape.half_bit = false;
-    restart_byte();
+    tape.file_name.clear();
+    // A capture cut in the middle of a save (F8) goes on with the byte being
+    // assembled, so the next capture continues it bit for bit; after a silence the
+    // machine starts afresh.
+    if (now - tape.last_bit_cycle > TAPE_IDLE_CYCLES) tape_restart_byte();
     tape.last_bit_cycle = now;
     tape.recording = true;
 }
 
+void tape_restart_byte() {
+    tape.half_bit = false;
+    restart_byte();
+}
+
+bool tape_write_buffer(const std::string &path) {
+    if (!append_file_whole(path.c_str(), tape.buffer.data(), tape.buffer.size())) return false;
+    tape.buffer.clear();
+    return true;
+}
+
 // Bytes that could not be written stay in the buffer, so the next write-out tries
-// them again instead of losing the capture.
+// them again, whole, instead of losing the capture.
 void tape_stop_recording() {
     tape.recording = false;
     if (tape.buffer.empty()) return;
     if (tape.file_name.empty()) tape.file_name = name_for_now();
-    size_t written = 0;
-    FILE *file = fopen(tape.file_name.c_str(), "ab");
-    if (file) {
-        written = fwrite(tape.buffer.data(), 1, tape.buffer.size(), file);
-        if (fclose(file) != 0) written = 0;
-    }
-    tape.buffer.erase(tape.buffer.begin(), tape.buffer.begin() + long(written));
-    tape.write_out_failed = !tape.buffer.empty();
+    tape.write_out_failed = !tape_write_buffer(tape.file_name);
     if (tape.write_out_failed) report(cp866("Невозможно записать файл '%s'\n"), tape.file_name.c_str());
+}
+
+void tape_set_auto(bool on) {
+    // Manual mode begins with no capture on, so that the first F8 starts one; what
+    // auto mode held is written out.
+    if (tape.auto_mode && !on && tape.recording) tape_stop_recording();
+    tape.auto_mode = on;
 }
 
 void tape_poll(int64_t now) {

@@ -14,7 +14,7 @@ struct tape_state {
     bool auto_mode;               // cut captures by themselves after a second of silence
     bool recording;               // a capture is in progress
     std::vector<uint8_t> buffer;  // captured since the last write-out
-    std::string file_name;        // "tape-YYYY.MM.DD-hh.mm.ss.tap"
+    std::string file_name;        // "tape-YYYY.MM.DD-hh.mm.ss.tap", empty until the first bit
     int64_t last_bit_cycle;       // machine time of the last decoded bit (or of the capture's start)
     bool half_bit;                // the first level of a bit was seen
     int first_level;              // that level
@@ -29,15 +29,28 @@ extern tape_state tape;
 // time now.
 void tape_output_bit(int level, int64_t now);
 
-// Begins a capture under a name from the local time; the buffer is kept. now starts
-// the silence.
+// Begins a capture, named from the local time when its first bit is decoded; the
+// buffer is kept. now starts the silence. The byte being assembled goes on unless
+// the line has been silent for more than the idle time.
 void tape_start_recording(int64_t now);
 
-// Appends the buffer to file_name and ends the capture. Bytes that cannot be
-// written are reported (text/report.h) and kept for the next write-out. Also right
-// for quitting (call it before main returns, not from an exit handler): it writes
-// out whatever is held, paused capture or not, and creates no file when nothing is.
+// Appends the buffer to file_name and ends the capture. A write-out is whole or
+// nothing: bytes that cannot be written are reported (text/report.h), leave no trace
+// in the file and are kept for the next write-out. Also right for quitting (call it
+// before main returns, not from an exit handler): it writes out whatever is held,
+// paused capture or not, and creates no file when nothing is.
 void tape_stop_recording();
+
+// The buffer appended whole to the file at path, then emptied; false, with the
+// buffer kept and the file as it was, when it cannot be.
+bool tape_write_buffer(const std::string &path);
+
+// Drops the bits of a byte not yet whole: after a machine reset nothing sent before
+// belongs to what comes next.
+void tape_restart_byte();
+
+// Auto mode on or off. Leaving auto mode writes out and ends its capture.
+void tape_set_auto(bool on);
 
 // "tape-YYYY.MM.DD-hh.mm.ss.tap" for a local time.
 std::string tape_name_for(const struct tm &local);

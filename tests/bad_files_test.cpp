@@ -17,6 +17,7 @@
 #include "display/console_layer.h"
 #include "console_support.h"
 #include "display_fixture.h"
+#include "report_catcher.h"
 #include "machine/monitor.h"
 #include "storage/files.h"
 #include "storage/program_loader.h"
@@ -121,22 +122,20 @@ TEST_F(BadFiles, LoadCommandRefusesThemInTheFilesDirectory) {
 }
 
 // A monitor image that is not a regular file, or is longer than the address
-// space, gives way to the built-in one, and is said on standard error and in the
-// console; one that is not there at all is passed over silently.
+// space, gives way to the built-in one, and is reported; one that is not there at
+// all is passed over silently.
 TEST_F(BadFiles, MonitorImageGivesWayToTheBuiltInOne) {
     const std::string builtin = *file_table_lookup("mon32.bin");
     for (const bad_file &bad : bad_files) {
         if (bad.kind == DEVICE) continue;
         SetUp();
         make_bad_file(bad.kind, "mon32.bin");
-        testing::internal::CaptureStderr();
+        report_catcher reports;
         load_monitor(32);
-        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::string(reinterpret_cast<char *>(ram + 0xF800), 2048), builtin) << bad.what;
         const bool silent = *bad.says == '\0';
-        const std::string why = bad.kind == HUGE_SPARSE ? "longer than 65536 bytes" : "not a regular file";
-        EXPECT_EQ(said, silent ? "" : "mon32.bin is " + why + "; the built-in monitor is used\n") << bad.what;
-        EXPECT_EQ(console_text().find("'mon32.bin'") != std::string::npos, !silent) << bad.what;
+        const std::string why = bad.kind == HUGE_SPARSE ? " длиннее 65536 байт" : " не является обычным файлом";
+        EXPECT_EQ(reports.text(), silent ? "" : "Файл 'mon32.bin'" + why + ", взят встроенный монитор\n") << bad.what;
     }
 }
 
@@ -185,17 +184,14 @@ TEST_F(BadFontFiles, FontsGiveWayToTheBuiltInOnes) {
             if (bad.kind == DEVICE) continue;
             reset_console_grid();
             make_bad_file(bad.kind, font.name);
-            testing::internal::CaptureStderr();
+            report_catcher reports;
             font.load();
-            const std::string said = testing::internal::GetCapturedStderr();
             fs::remove_all(font.name);
             ASSERT_NE(*font.surface, nullptr);
             EXPECT_EQ((*font.surface)->h, font.builtin_height) << font.name << ", " << bad.what;
             const bool silent = *bad.says == '\0';
-            EXPECT_EQ(said.rfind(std::string(font.name) + " refused: ", 0) == 0, !silent)
-                << font.name << ", " << bad.what << ": " << said;
-            EXPECT_EQ(console_text().find(std::string("'") + font.name + "'") != std::string::npos, !silent)
-                << font.name << ", " << bad.what;
+            EXPECT_EQ(reports.text().rfind(std::string("Файл '") + font.name + "' не принят: ", 0) == 0, !silent)
+                << font.name << ", " << bad.what << ": " << reports.text();
         }
     }
 }

@@ -121,7 +121,10 @@ TEST_F(ConsoleCommands, TapeSetsTheFlagsInOrderAndReports) {
         {"tape on off auto", false, true, true, false, "tape mode is auto, state is off"},
         {"tape manual on", true, false, false, true, "tape mode is manual, state is on"},
         {"tape bogus ON", false, false, false, false, "tape mode is manual, state is off"},
-        {"tape auto manual", false, true, false, true, "tape mode is manual, state is on"},
+        // Leaving auto mode ends its capture, so that the first F8 starts one.
+        {"tape auto manual", false, true, false, false, "tape mode is manual, state is off"},
+        {"tape manual", true, true, false, false, "tape mode is manual, state is off"},
+        {"tape manual on", true, true, false, true, "tape mode is manual, state is on"},
     };
     for (const auto &c : cases) {
         reset_console_grid();

@@ -2,7 +2,7 @@
 // the on-disk bitmap font and the cursor surface.
 #include <cstdio>
 #include <cstring>
-#include "console_support.h"
+#include "report_catcher.h"
 #include "storage/files.h"
 #include "tests/display_fixture.h"
 
@@ -284,8 +284,8 @@ std::string past_palette(std::string file) {
 }  // namespace
 
 // A header whose sizes do not fit the glyph table, or whose fields SDL's loader
-// would trust past its buffers, is refused with a line naming the file on standard
-// error and in the console, and the built-in font is used.
+// would trust past its buffers, is refused with a report naming the file and the
+// field, and the built-in font is used.
 TEST_F(DisplayTest, FontBitmapsWithHeadersThatDoNotFitAreRefused) {
     for (const font_on_disk &font : fonts_on_disk) {
         const int rows = font.builtin_height;
@@ -295,40 +295,38 @@ TEST_F(DisplayTest, FontBitmapsWithHeadersThatDoNotFitAreRefused) {
             std::string bytes;
             const char *says;  // in the standard error line
         } cases[] = {
-            {"height -2147483648", patched(good, 22, 0x80000000u), "height -2147483648 does not fit"},
-            {"height 0", patched(good, 22, 0), "height 0 does not fit"},
-            {"one row taller than the table", bmp_file(8, rows + 1, 8), "does not fit the glyph table"},
-            {"height -(table + 1)", patched(good, 22, uint32_t(-(rows + 1))), "does not fit the glyph table"},
-            {"width 0", patched(good, 18, 0), "width 0 does not fit"},
-            {"width -8", patched(good, 18, uint32_t(-8)), "width -8 does not fit"},
-            {"width 9", bmp_file(9, rows, 24), "width 9 does not fit"},
-            {"width 2147483647", patched(good, 18, 0x7FFFFFFF), "width 2147483647 does not fit"},
-            {"257 palette colours", patched(good, 46, 257), "257 palette colours"},
-            {"7 bits per pixel", patched(good, 28, 7, 2), "7 bits per pixel"},
-            {"2 planes", patched(good, 26, 2, 2), "2 colour planes"},
-            {"RLE compression", patched(good, 30, 1), "compression 1"},
-            {"header size 1000", patched(good, 14, 1000), "header size 1000"},
-            {"pixels past the end", patched(good, 10, 0xFFFFFFF0u), "run past its end"},
-            {"pixels cut short", good.substr(0, good.size() - 1), "run past its end"},
-            {"empty", std::string(), "not a BMP file"},
+            {"height -2147483648", patched(good, 22, 0x80000000u), "высота -2147483648 не подходит"},
+            {"height 0", patched(good, 22, 0), "высота 0 не подходит"},
+            {"one row taller than the table", bmp_file(8, rows + 1, 8), "не подходит к таблице знаков"},
+            {"height -(table + 1)", patched(good, 22, uint32_t(-(rows + 1))), "не подходит к таблице знаков"},
+            {"width 0", patched(good, 18, 0), "ширина 0 не подходит"},
+            {"width -8", patched(good, 18, uint32_t(-8)), "ширина -8 не подходит"},
+            {"width 9", bmp_file(9, rows, 24), "ширина 9 не подходит"},
+            {"width 2147483647", patched(good, 18, 0x7FFFFFFF), "ширина 2147483647 не подходит"},
+            {"257 цветов палитры", patched(good, 46, 257), "257 цветов палитры"},
+            {"7 бит на точку", patched(good, 28, 7, 2), "7 бит на точку"},
+            {"2 planes", patched(good, 26, 2, 2), "цветовых плоскостей 2"},
+            {"RLE compression", patched(good, 30, 1), "сжатие 1"},
+            {"размер заголовка 1000", patched(good, 14, 1000), "размер заголовка 1000"},
+            {"pixels past the end", patched(good, 10, 0xFFFFFFF0u), "выходят за конец файла"},
+            {"pixels cut short", good.substr(0, good.size() - 1), "выходят за конец файла"},
+            {"empty", std::string(), "это не файл BMP"},
             // SDL's loader checks this one itself; the conversion's colour map is
             // only as long as the palette.
-            {"pixels past the palette", past_palette(good), "SDL cannot read it"},
+            {"pixels past the palette", past_palette(good), "SDL не может его прочесть"},
         };
         for (const auto &c : cases) {
-            reset_console_grid();
             write_bytes(font.file_name, c.bytes);
-            testing::internal::CaptureStderr();
+            report_catcher reports;
             font.load();
-            const std::string said = testing::internal::GetCapturedStderr();
             std::remove(font.file_name);
             const std::string where = std::string(font.file_name) + ", " + c.what;
+            const std::string said = reports.text();
             ASSERT_NE(*font.surface, nullptr) << where;
             EXPECT_EQ((*font.surface)->h, font.builtin_height) << where;
-            EXPECT_EQ(said.rfind(std::string(font.file_name) + " refused: ", 0), 0u) << where << ": " << said;
+            EXPECT_EQ(said.rfind(std::string("Файл '") + font.file_name + "' не принят: ", 0), 0u) << where << ": " << said;
             EXPECT_NE(said.find(c.says), std::string::npos) << where << ": " << said;
-            EXPECT_NE(console_row_trimmed(0).find(std::string("'") + font.file_name + "'"), std::string::npos)
-                << where;
+            EXPECT_NE(said.find("; взят встроенный шрифт\n"), std::string::npos) << where << ": " << said;
         }
     }
     install_test_font();

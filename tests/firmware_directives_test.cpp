@@ -1,6 +1,7 @@
 // The monitor's directives, typed on the keyboard matrix, on known memory.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -131,18 +132,29 @@ TEST_F(MonitorDirectives, OutputWritesTheBlockFormatAndShowsTheChecksum) {
 // In auto mode the save is written out once a slice ends more than a second of
 // machine time after its last bit, however fast the host runs that second: the
 // settling after the directive runs several such seconds.
+// The capture files in the current directory.
+std::vector<std::string> capture_files() {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind("tape-", 0) == 0) names.push_back(entry.path().string());
+    return names;
+}
+
 TEST_F(MonitorDirectives, AutoModeWritesTheSaveOutAfterASecondOfMachineTime) {
+    for (const std::string &name : capture_files()) std::remove(name.c_str());
     tape.auto_mode = true;
-    const std::string name = tape.file_name;
     poke(0x300, {0xFF, 0xFF, 0x01, 0x80});
     EXPECT_EQ(command("O 300,303"), rows{"007F"});
     EXPECT_TRUE(tape.buffer.empty());
     EXPECT_TRUE(tape.recording) << "the next capture is open";
+    EXPECT_TRUE(tape.file_name.empty()) << "and named only when its save begins";
     std::string want(256, '\0');
     want += std::string("\xE6\x03\x00\x03\x03\xFF\xFF\x01\x80\x00\x00\xE6\x00\x7F", 14);
-    std::ifstream file(name, std::ios::binary);
+    const std::vector<std::string> written = capture_files();
+    ASSERT_EQ(written.size(), 1u);
+    std::ifstream file(written[0], std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), want);
-    std::remove(name.c_str());
+    std::remove(written[0].c_str());
 }
 
 // What the machine saved, as the capture file holds it, loads back where it came

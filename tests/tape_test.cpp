@@ -54,6 +54,9 @@ protected:
         tape.auto_mode = false;
         tape.recording = false;
         tape.buffer.clear();
+        tape.file_name.clear();
+        tape.last_bit_cycle = 0;
+        tape_restart_byte();  // a fresh machine: no bits of an earlier test
         now = 1000;
         reports.clear();
         report_set_sink(collect_report);
@@ -195,7 +198,14 @@ TEST_F(Tape, NamesComeFromTheLocalTime) {
     local.tm_min = 5;
     local.tm_sec = 9;
     EXPECT_EQ(tape_name_for(local), "tape-2007.03.03-14.05.09.tap");
+    // A capture is named when its save begins: at its first decoded bit, not when
+    // it was opened, nor at half a bit or a pair that is no bit.
     tape_start_recording(now);
+    EXPECT_EQ(tape.file_name, "");
+    send_pairs({{1, 1}});
+    tape_output_bit(0, now);
+    EXPECT_EQ(tape.file_name, "");
+    tape_output_bit(1, now);
     EXPECT_TRUE(std::regex_match(tape.file_name, std::regex(R"(tape-\d{4}\.\d\d\.\d\d-\d\d\.\d\d\.\d\d\.tap)")))
         << tape.file_name;
 }
