@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -6,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "bus/bus.h"
+#include "storage/files.h"
 #include "tape/tape.h"
 #include "text/cp866.h"
 #include "text/report.h"
@@ -250,6 +258,99 @@ TEST_F(Tape, PollWithNothingCapturedKeepsTheCapture) {
     tape_poll(now);
     EXPECT_TRUE(tape.recording);
     EXPECT_EQ(tape.file_name, "a.tap");
+}
+
+// --- write-outs that fail: the file keeps nothing of them, the bytes stay ---
+
+// Writers that give up part-way, as a disk does when it fills: each writes at most
+// `budget` bytes in all, in pieces, then fails with ENOSPC.
+size_t write_budget;
+long budget_writer(int fd, const void *bytes, size_t size) {
+    if (write_budget == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    size = std::min({size, write_budget, size_t(100)});
+    write_budget -= size;
+    return long(write(fd, bytes, size));
+}
+
+long stuck_writer(int, const void *, size_t) { return 0; }
+
+TEST_F(Tape, WriteOutThatFailsPartWayLeavesNothingAndComesWholeLater) {
+    const file_writer system_writer = file_write;
+    bytes capture(1000);
+    for (size_t i = 0; i < capture.size(); i++) capture[i] = uint8_t(i * 7 + 1);
+    const std::string capture_text(capture.begin(), capture.end());
+    struct {
+        const char *what;
+        file_writer writer;
+        size_t budget;
+    } cases[] = {
+        {"no room at all", budget_writer, 0},
+        {"room for a third", budget_writer, 333},
+        {"room for all but one byte", budget_writer, 999},
+        {"a write that makes no progress", stuck_writer, 0},
+    };
+    for (const auto &c : cases) {
+        for (bool existed : {true, false}) {
+            remove("a.tap");
+            if (existed) std::ofstream("a.tap", std::ios::binary) << "old";
+            reports.clear();
+            start_capture();
+            tape.buffer = capture;
+            file_write = c.writer;
+            write_budget = c.budget;
+            tape_stop_recording();
+            file_write = system_writer;
+            EXPECT_EQ(file_contents("a.tap"), existed ? "old" : "") << c.what;
+            EXPECT_EQ(file_exists("a.tap"), existed) << c.what << ": no file is left behind";
+            EXPECT_EQ(tape.buffer, capture) << c.what;
+            EXPECT_EQ(reports.size(), 1u) << c.what;
+            // Once there is room: written once, whole.
+            tape_stop_recording();
+            EXPECT_EQ(file_contents("a.tap"), (existed ? "old" : "") + capture_text) << c.what;
+            EXPECT_TRUE(tape.buffer.empty()) << c.what;
+            tape_stop_recording();
+            EXPECT_EQ(file_contents("a.tap"), (existed ? "old" : "") + capture_text) << c.what << ": never twice";
+        }
+    }
+}
+
+// The same on a real file system that fills: a small tmpfs, mounted in a mount
+// namespace of a child process of its own, so nothing is left mounted. Where the
+// test may not mount one, it is skipped.
+TEST_F(Tape, FullFileSystemKeepsTheCaptureForWhenThereIsRoom) {
+    constexpr int CANNOT_MOUNT = 77;
+    const std::string where = std::filesystem::absolute("small-fs").string();
+    std::filesystem::create_directory(where);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") != 0 || chdir(where.c_str()) != 0)
+            _exit(CANNOT_MOUNT);
+        report_set_sink(nullptr);
+        std::ofstream("ballast", std::ios::binary) << std::string(48 * 1024, 'b');
+        std::ofstream("a.tap", std::ios::binary) << std::string(4096, 'o');
+        const bytes capture(20 * 1024, 0x5A);
+        start_capture();
+        tape.buffer = capture;
+        tape_stop_recording();
+        if (file_contents("a.tap") != std::string(4096, 'o')) _exit(1);  // half a write-out stayed
+        if (tape.buffer != capture) _exit(2);                            // the bytes were lost
+        remove("ballast");
+        tape_stop_recording();
+        if (file_contents("a.tap") != std::string(4096, 'o') + std::string(capture.begin(), capture.end())) _exit(3);
+        if (!tape.buffer.empty()) _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::filesystem::remove_all(where);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == CANNOT_MOUNT) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: half written, 2: bytes lost, 3: not written whole, 4: kept after";
 }
 
 }  // namespace
