@@ -13,7 +13,7 @@
 namespace {
 
 std::string console_text() {
-    return utf8_from_cp866(std::string(console.buffer.begin(), console.buffer.end()));
+    return cp866_to_utf8(std::string(console.buffer.begin(), console.buffer.end()));
 }
 
 bool holds(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
