@@ -1,5 +1,5 @@
 ; CHARS: a tour of the screen. G 800 starts it; a key goes on from each page.
-;   1. the character set, all 256 codes in a table;
+;   1. the character set: the 128 glyphs in a table (80h-FFh show the same);
 ;   2. the 2 x 2 mosaic of codes 00h-0Fh as 128 x 50 dots: two waves;
 ;   3. the control codes the monitor's F809h obeys, each at work;
 ;   4. line feeds that scroll the screen, and 1Fh that clears it on the way out.
@@ -8,7 +8,7 @@
 
         ORG 0800H
 
-TABROW  EQU 3                   ; text row of the table's first line
+TABROW  EQU 3                   ; text row of the table's first line; lines 2 apart
 TABCOL  EQU 6                   ; column of its first cell; cells 3 apart
 BOXTOP  EQU 2                   ; the frame of page 3
 BOXLEFT EQU 46
@@ -22,7 +22,7 @@ START:  LXI SP,STACKTOP
 
         LXI H,PAGE1
         CALL PRSTR
-        MVI B,0                 ; B = the code, its line at row B / 16
+        MVI B,0                 ; B = the code, its line at row 2 * (B / 16)
 TABLE1: MOV A,B                 ; a new line: its label, the code's high digit
         ANI 0FH
         JNZ TABLE2
@@ -34,8 +34,7 @@ TABLE1: MOV A,B                 ; a new line: its label, the code's high digit
         RRC
         RRC
         RRC
-        RRC
-        ANI 0FH
+        ANI 0EH
         ADI 20H+TABROW
         MOV C,A
         CALL PRINT
@@ -43,12 +42,11 @@ TABLE1: MOV A,B                 ; a new line: its label, the code's high digit
         CALL PRINT
         MOV A,B
         CALL PHEX
-TABLE2: MOV A,B                 ; the cell: row TABROW + B / 16,
+TABLE2: MOV A,B                 ; the cell: row TABROW + 2 * (B / 16),
         RRC                     ; column TABCOL + 3 * (B AND 0Fh)
         RRC
         RRC
-        RRC
-        ANI 0FH
+        ANI 0EH
         ADI TABROW
         MOV H,A
         MOV A,B
@@ -61,7 +59,11 @@ TABLE2: MOV A,B                 ; the cell: row TABROW + B / 16,
         CALL CELL
         MOV M,B
         INR B
+        MOV A,B
+        CPI 80H
         JNZ TABLE1
+        LXI H,PARK1             ; the cursor after the last words
+        CALL PRSTR
         CALL KEYIN
 
 ; ----------------------------------------------------------- 2. the mosaic
@@ -264,13 +266,14 @@ WAITM2: DCR B
         POP PSW
         RET
 
-PAGE1:  DB ESC,59H,20H+0,20H+2,"THE CHARACTER SET: ALL 256 CODES"
+PAGE1:  DB ESC,59H,20H+0,20H+2,"THE CHARACTER SET: 128 GLYPHS, CODES 00-7F"
         DB ESC,59H,20H+TABROW-1,20H+TABCOL
         DB "0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F"
         DB ESC,59H,20H+20,20H+2,"00-0F 2 X 2 MOSAIC      10-1F LINES, SHADE, ARROWS"
         DB ESC,59H,20H+21,20H+2,"20-5F ASCII             60-7E CYRILLIC CAPITALS"
-        DB ESC,59H,20H+22,20H+2,"7F    SOLID BLOCK       80-FF ALL OF THEM INVERTED"
+        DB ESC,59H,20H+22,20H+2,"7F    SOLID BLOCK       80-FF THE SAME AS 00-7F"
         DB ESC,59H,20H+24,20H+2,"ANY KEY: THE MOSAIC",0
+PARK1:  DB ESC,59H,20H+24,20H+21,0
 
 PAGE2:  DB CLS,ESC,59H,20H+0,20H+2,"00-0F: THE 2 X 2 MOSAIC GIVES 128 X 50 DOTS"
         DB ESC,59H,20H+24,20H+2,"ANY KEY: THE CONTROL CODES",0

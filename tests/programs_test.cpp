@@ -107,12 +107,14 @@ void next_page(double seconds) {
 TEST(ShippedPrograms, CharsShowsTheSetTheMosaicAndTheControlCodes) {
     start("chars.rk", "800");
     run_cycles(CLOCK_HZ / 2);
-    // The table: 00h, 41h and FFh in their cells, the line labels beside them.
-    EXPECT_EQ(text_row(0), "  THE CHARACTER SET: ALL 256 CODES");
+    // The table: 00h, 41h and 7Fh in their cells, the line labels beside them,
+    // every other row.
+    EXPECT_EQ(text_row(0), "  THE CHARACTER SET: 128 GLYPHS, CODES 00-7F");
     EXPECT_EQ(cell(3, 6), 0x00);
-    EXPECT_EQ(cell(7, 9), 0x41);
-    EXPECT_EQ(cell(18, 51), 0xFF);
-    EXPECT_EQ(text_row(7).substr(0, 4), "  40");
+    EXPECT_EQ(cell(11, 9), 0x41);
+    EXPECT_EQ(cell(17, 51), 0x7F);
+    EXPECT_EQ(text_row(11).substr(0, 4), "  40");
+    EXPECT_EQ(text_row(12), "");
 
     // Two waves of mosaic dots: both lowest points at the top (y 4) light the
     // upper left quarter of their cells in text row 2, and no cell holds more
@@ -254,7 +256,7 @@ TEST(ShippedPrograms, EachFindsTheScreenOfTheSixteenKilobyteMonitorToo) {
     };
     const program_case cases[] = {
         {"snake.rk", "1000", 1, 0, 0x12},
-        {"chars.rk", "800", 7, 9, 0x41},
+        {"chars.rk", "800", 11, 9, 0x41},
         {"music.rk", "100", 6, 13, 0x7F},
     };
     for (const program_case &c : cases) {
