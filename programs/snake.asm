@@ -75,6 +75,8 @@ GAME1:  CALL FIELD
         STA DIR
         STA NEXTD
         STA GROW
+        DCR A
+        STA NEXT2
         MVI A,SLOW
         STA SPEED
         CALL FOOD
@@ -85,6 +87,13 @@ GAME1:  CALL FIELD
 MOVE:   CALL TICK
         LDA NEXTD
         STA DIR
+        LDA NEXT2               ; a second turn waits its move
+        CPI 0FFH
+        JZ MOVE0
+        STA NEXTD
+        MVI A,0FFH
+        STA NEXT2
+MOVE0:
         CALL DIRENT
         MOV E,M                 ; DE = the step in screen memory
         INX H
@@ -170,7 +179,9 @@ BYE:    MVI C,CLS
         JMP QUIT
 
 ; A move's time: SPEED passes, each looking at the keyboard. An arrow sets
-; NEXTD unless it would turn the snake back on itself; АР2 ends the program.
+; the next move's way, or the one after if a turn waits already (so that two
+; quick turns make a U), unless it would turn the snake back on itself; АР2
+; ends the program.
 TICK:   LDA SPEED
         MOV B,A
 TICK1:  CALL KSCAN
@@ -195,7 +206,8 @@ PAUSE2: DCR A
         JNZ PAUSE1
         RET
 
-; Key A: an arrow becomes NEXTD, the way back excepted.
+; Key A: an arrow becomes NEXTD, or NEXT2 behind a turn waiting in NEXTD; the
+; way back is never taken. Keeps B.
 STEER:  MVI C,0
         LXI H,DIRTAB+3
         MVI D,4
@@ -210,11 +222,28 @@ STEER1: CMP M
         JNZ STEER1
         RET
 STEER2: LDA DIR
+        MOV E,A
+        LDA NEXTD
+        CMP E
+        JNZ STEER3
         XRA C
         CPI 2
         RZ
         MOV A,C
         STA NEXTD
+        RET
+STEER3: MOV E,A                 ; a turn waits: this one goes behind it
+        LDA NEXT2
+        INR A
+        RNZ
+        MOV A,C
+        CMP E
+        RZ
+        XRA E
+        CPI 2
+        RZ
+        MOV A,C
+        STA NEXT2
         RET
 
 ; HL = the DIRTAB entry of DIR.
@@ -432,6 +461,7 @@ HEAD:   DW 0                    ; the ring's cell of the head
 TAIL:   DW 0                    ; and of the tail
 DIR:    DB 0                    ; the way it goes: 0 right, 1 down, 2 left, 3 up
 NEXTD:  DB 0                    ; the way the keys chose for the next move
+NEXT2:  DB 0                    ; and for the one after, FFh none
 GROW:   DB 0                    ; moves left before the tail moves again
 SPEED:  DB 0                    ; keyboard passes a move
 SCORE:  DW 0                    ; stars eaten, BCD

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int64_t CLOCK_HZ = 2000000;
 constexpr machine_key KEY_LEFT = {1, 0x10, 0};   // the arrows, scan line 1
+constexpr machine_key KEY_UP = {1, 0x20, 0};
+constexpr machine_key KEY_RIGHT = {1, 0x40, 0};
 constexpr machine_key KEY_DOWN = {1, 0x80, 0};
 constexpr machine_key KEY_AP2 = {0, 0x04, 0};    // АР2
 
@@ -184,7 +186,7 @@ void hold(machine_key key) {
     keyboard_release(key);
 }
 
-constexpr uint8_t BODY = 0x7F, STAR = '*', RIGHT = 0x1F, DOWN = 0x1D;
+constexpr uint8_t BODY = 0x7F, STAR = '*', RIGHT = 0x1F, DOWN = 0x1D, UP = 0x1C;
 
 TEST(ShippedPrograms, SnakeIsPlayedWithTheArrowsAtTheMachinesPace) {
     start("snake.rk", "1000");
@@ -230,7 +232,28 @@ TEST(ShippedPrograms, SnakeIsPlayedWithTheArrowsAtTheMachinesPace) {
     EXPECT_EQ(count_cells(BODY), 2 + 3);
     EXPECT_EQ(count_cells(STAR), 1);
 
-    // Heading on down it meets the wall: the game is over, the best kept.
+    // Two quick turns within one move make a U: right, then up. Both keys go
+    // down and up in the 50 ms after a move.
+    head = find_head();
+    while (find_head().row == head.row) run_cycles(CLOCK_HZ / 1000);
+    head = find_head();
+    for (machine_key key : {KEY_RIGHT, KEY_UP}) {
+        keyboard_press(key);
+        run_cycles(CLOCK_HZ / 50);
+        keyboard_release(key);
+        run_cycles(CLOCK_HZ / 200);
+    }
+    EXPECT_EQ(find_head().row, head.row) << "a move came between the keys";
+    run_cycles(CLOCK_HZ / 4);
+    head_at turned = find_head();
+    EXPECT_EQ(turned.arrow, UP);
+    EXPECT_EQ(turned.column, head.column + 1);
+    EXPECT_LT(turned.row, head.row);
+
+    // Left, then down again; heading down it meets the wall: the game is over,
+    // the best kept.
+    hold(KEY_LEFT);
+    hold(KEY_DOWN);
     run_cycles(3 * CLOCK_HZ);
     EXPECT_EQ(text_row(11).substr(21, 22), "\x11      GAME OVER     \x11");
     EXPECT_EQ(text_row(0).substr(38), "SCORE 0001   BEST 0001");
