@@ -69,6 +69,14 @@ random_action() {
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$program_pid/status"; }
 
+# Full screen takes a display-sized surface, whose memory the allocator keeps for
+# the next switch: one visit before the baseline, so that the first visit in the
+# random keys is not mistaken for growth.
+x_keys alt+Return
+sleep 1
+x_keys alt+Return
+sleep 1
+
 check_memory=1
 x_is_sanitized "$binary" && check_memory=0
 baseline=""
