@@ -1,9 +1,0 @@
-// radiola: a Radio-86RK on one thread.
-#include "app/shell.h"
-
-int main(int argc, char **argv) {
-    start_up(argc, argv);
-    run_loop();
-    finish_run();
-    return 0;
-}

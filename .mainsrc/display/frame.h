@@ -1,9 +1,0 @@
-#pragma once
-// One frame: the machine's video state taken, console background, indicator area, changed screen cells and the
-// cursor, the indicator, the console layer; then the flip. With the console hidden
-// and the screen unchanged a frame draws only the indicator and a blinking cursor.
-#include <cstdint>
-
-extern uint32_t render_time;  // milliseconds the last present_frame took, flip included
-
-uint32_t present_frame();
