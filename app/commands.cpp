@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+#include "audio/sound.h"
 #include "console/console.h"
 #include "display/console_layer.h"
 #include "text/cp866.h"
@@ -122,6 +123,7 @@ const console_command console_commands[] = {
     {"poke", command_poke, cp866("записать байты в память"), cp866("poke адрес байт ...")},
     {"type", command_type, cp866("набрать текстовый файл на клавиатуре РК"), cp866("type имя файла | type stop"),
      command_file_names},
+    {"sound", command_sound, cp866("звук динамика"), "sound [ on | off ]"},
     {"?", command_help, cp866("список команд"), cp866("? [ команда ]")},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
@@ -212,4 +214,14 @@ void command_tape(const console_args &args) {
             else tape_set_auto(known.value);
         }
     console_print("tape mode is %s, state is %s\n", tape.auto_mode ? "auto" : "manual", tape.recording ? "on" : "off");
+}
+
+void command_sound(const console_args &args) {
+    for (const std::string &arg : args) {
+        if (arg == "on") sound.enabled = true;
+        if (arg == "off") sound.enabled = false;
+    }
+    console_print("sound %s\n", sound.enabled ? "on" : "off");
+    if (sound.enabled && !sound.why_silent.empty())
+        console_print(cp866("но звука нет: %s\n"), sound.why_silent.c_str());
 }

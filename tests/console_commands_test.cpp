@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include "app/shell.h"
+#include "audio/sound.h"
 #include "console/commands.h"
 #include "display/console_layer.h"
 #include "text/cp866.h"
@@ -135,6 +136,35 @@ TEST_F(ConsoleCommands, TapeSetsTheFlagsInOrderAndReports) {
         EXPECT_EQ(tape.recording, c.recording_after) << c.line;
         EXPECT_EQ(console_row_trimmed(0), c.report) << c.line;
     }
+}
+
+TEST_F(ConsoleCommands, SoundSetsAndReportsAndSaysWhenThereIsNoDevice) {
+    const struct {
+        bool before;
+        const char *line;
+        bool after;
+    } cases[] = {
+        {true, "sound", true}, {false, "sound", false}, {true, "sound off", false},
+        {false, "sound on", true}, {true, "sound bogus", true}, {true, "sound on off", false},
+    };
+    sound.why_silent.clear();
+    for (const auto &c : cases) {
+        reset_console_grid();
+        sound.enabled = c.before;
+        console_execute(c.line);
+        EXPECT_EQ(sound.enabled, c.after) << c.line;
+        EXPECT_EQ(console_row_trimmed(0), c.after ? "sound on" : "sound off") << c.line;
+        EXPECT_EQ(console_row_trimmed(1), "") << c.line;
+    }
+    reset_console_grid();
+    sound.why_silent = "No available audio device";
+    console_execute("sound on");
+    EXPECT_EQ(console_row_trimmed(1), std::string(cp866("но звука нет: ")) + "No available audio device");
+    reset_console_grid();
+    console_execute("sound off");
+    EXPECT_EQ(console_row_trimmed(1), "");
+    sound.why_silent.clear();
+    sound.enabled = true;
 }
 
 // --- disasm ---

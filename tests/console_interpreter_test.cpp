@@ -89,6 +89,7 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "mem         - показать память",
         "poke        - записать байты в память",
         "type        - набрать текстовый файл на клавиатуре РК",
+        "sound       - звук динамика",
         "?           - список команд",
     };
     const int count = int(sizeof lines / sizeof lines[0]);
@@ -107,6 +108,7 @@ TEST_F(ConsoleInterpreter, HelpWithANameShowsItsUsage) {
         {"? reset", "выполнить RESET эмулируемого процессора"},
         {"? alpha", "alpha [ прозрачность ]"},
         {"? ls", "ls [ mask ]"},
+        {"? sound", "sound [ on | off ]"},
         {"? load extra words", "load [ имя файла ]"},
         {"? ?", "? [ команда ]"},
         {"? LS", "неизвестная команда"},
