@@ -71,6 +71,7 @@ BENCHMARK(BM_frame_zoom3_console_shown)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Fonts on disk would take precedence over the built-in ones: stay clear of them.
     char scratch[] = "/tmp/radiola-bench-XXXXXX";
     if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return 2;

@@ -70,6 +70,7 @@ BENCHMARK(BM_run_loop_pass_key_wait);
 
 int main(int argc, char **argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     char scratch[] = "/tmp/radiola-bench-XXXXXX";  // the tape capture's name lands here
     if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) return 2;
     char name[] = "loop_bench";

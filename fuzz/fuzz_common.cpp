@@ -34,6 +34,7 @@ void fuzz_start_machine() {
     if (started) return;
     started = true;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     char scratch[] = "/tmp/radiola-fuzz-XXXXXX";
     if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) abort();
     fuzz_scratch_directory = scratch;

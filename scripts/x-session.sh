@@ -10,6 +10,10 @@
 #   x_wait_exit SECONDS           waits for the program to end; sets program_status
 # Each end-to-end script sources it once.
 
+# No sound card here: SDL's dummy driver plays into nothing at the real rate, so the
+# program runs as it does with a device (a script may name another driver).
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
 x_server_pid=""
 x_server_log=""
 program_pid=""

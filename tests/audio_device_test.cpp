@@ -29,19 +29,8 @@ std::vector<int16_t> recording() {
 }
 
 struct AudioDevice : testing::Test {
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", RECORDING, 1);
-        // The driver sleeps this long between buffers instead of waiting for a
-        // sound card; the feed below keeps pace with whatever it takes.
-        setenv("SDL_DISKAUDIODELAY", "4", 1);
-    }
-    void TearDown() override {
-        audio_close();
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
-        unsetenv("SDL_DISKAUDIODELAY");
-    }
+    audio_test::disk_audio disk{RECORDING};
+    void TearDown() override { audio_close(); }
 };
 
 TEST_F(AudioDevice, ToneFedSliceBySliceIsPlayedAtItsPitchBetweenSilences) {
@@ -88,7 +77,7 @@ TEST_F(AudioDevice, ToneFedSliceBySliceIsPlayedAtItsPitchBetweenSilences) {
 }
 
 TEST_F(AudioDevice, NoUsableDriverLeavesTheDeviceClosedAndSaysWhy) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    audio_test::scoped_env driver("SDL_AUDIODRIVER", "no-such-driver");
     std::string why;
     EXPECT_FALSE(audio_open(why));
     EXPECT_FALSE(why.empty());

@@ -16,25 +16,18 @@ constexpr int64_t SLICE = AUDIO_CLOCK_HZ / 200;  // 5 ms
 constexpr double SLICE_SAMPLES = AUDIO_SAMPLE_RATE / 200.0;
 
 struct AudioSound : testing::Test {
+    audio_test::disk_audio disk{"audio-sound-test.raw"};
     void SetUp() override {
         reset_console_grid();
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", "audio-sound-test.raw", 1);
-        setenv("SDL_DISKAUDIODELAY", "4", 1);
         sound.enabled = true;
         sound.streaming = false;
     }
-    void TearDown() override {
-        sound_finish();
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
-        unsetenv("SDL_DISKAUDIODELAY");
-    }
+    void TearDown() override { sound_finish(); }
     static size_t written() { return audio_device.ring.written.load(); }
 };
 
 TEST_F(AudioSound, NoDeviceIsSaidOnceAndSlicesAreHarmless) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    audio_test::scoped_env driver("SDL_AUDIODRIVER", "no-such-driver");
     sound_start();
     EXPECT_EQ(console_row_trimmed(0).rfind(cp866("Звука нет: "), 0), 0u) << console_row_trimmed(0);
     EXPECT_FALSE(sound.why_silent.empty());

@@ -3,10 +3,38 @@
 // a tuner does: from the rising zero crossings, placed between samples by linear
 // interpolation.
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 #include "audio/converter.h"
 
 namespace audio_test {
+
+// An environment variable set for as long as this lives, then put back as it was.
+struct scoped_env {
+    std::string name;
+    bool had;
+    std::string old;
+    scoped_env(const char *variable, const char *value) : name(variable), had(std::getenv(variable) != nullptr) {
+        if (had) old = std::getenv(variable);
+        setenv(variable, value, 1);
+    }
+    ~scoped_env() {
+        if (had) setenv(name.c_str(), old.c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+    scoped_env(const scoped_env &) = delete;
+    scoped_env &operator=(const scoped_env &) = delete;
+};
+
+// SDL's disk driver writing what the device plays to file; it sleeps 4 ms between
+// buffers instead of waiting for a sound card, and the tests feed it at its pace.
+struct disk_audio {
+    scoped_env driver{"SDL_AUDIODRIVER", "disk"};
+    scoped_env file;
+    scoped_env delay{"SDL_DISKAUDIODELAY", "4"};
+    explicit disk_audio(const char *name) : file("SDL_DISKAUDIOFILE", name) {}
+};
 
 // A square wave from cycle start: high for half of period, low for the rest,
 // count periods, ending low.

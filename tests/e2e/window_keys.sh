@@ -9,6 +9,7 @@ set -euo pipefail
 radiola=$(realpath "$1")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /tmp/radiola-e2e-XXXXXX)
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"  # a device that plays into nothing
 xvfb_pid=""
 radiola_pid=""
 cleanup() {
