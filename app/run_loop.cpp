@@ -7,6 +7,7 @@
 #include <string>
 #include "app/shell.h"
 #include "app/debug_commands.h"
+#include "audio/sound.h"
 #include "debug/debugger.h"
 #include "app/typing.h"
 #include "cpu/cpu.h"
@@ -74,6 +75,7 @@ bool run_loop_pass(run_loop_state &state) {
     bus_devices.host_seconds = time(nullptr);
     typing_feed();
     debugger_run(MACHINE_SLICE_CYCLES);
+    sound_after_run(!debugger.paused);
     shell_show_stop();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include "app/host_keys.h"
 #include "app/shell.h"
+#include "audio/sound.h"
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "display/video.h"
@@ -77,6 +78,7 @@ void start_up(int argc, char **argv) {
     host_keys_start();
     if (argc > 1) load_program_at_start_up(argv[1]);
     tape.auto_mode = true;
+    sound_start();
     report_set_sink(console_print_report);
     console_print_report(start_up_reports);
     console_start();
@@ -90,6 +92,7 @@ std::string temporary_directory() {
 // A capture paused with the console's tape off still holds bytes the machine sent;
 // quitting writes them out like those of a running capture.
 int finish_run() {
+    sound_finish();
     if (tape.buffer.empty()) return 0;
     tape_stop_recording();
     if (tape.buffer.empty()) return 0;

@@ -47,7 +47,7 @@ void audio_converter_start(audio_converter &converter, int64_t cycle, uint8_t le
     converter.last_output = 0;
 }
 
-void audio_convert(audio_converter &converter, const audio_edge *edges, size_t count, int64_t until,
+void audio_convert(audio_converter &converter, const speaker_edge *edges, size_t count, int64_t until,
                    std::vector<int16_t> &samples) {
     for (size_t i = 0; i < count; i++) {
         const int64_t tick = edges[i].cycle * AUDIO_SAMPLE_RATE;

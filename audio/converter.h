@@ -8,17 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "cpu/speaker.h"
 
 constexpr int AUDIO_SAMPLE_RATE = 44100;      // output samples per second
 constexpr int64_t AUDIO_CLOCK_HZ = 2000000;   // machine cycles per second
 constexpr double AUDIO_STEP_HEIGHT = 12000;   // output swing of one level change
 constexpr double AUDIO_HIGH_PASS_HZ = 20;     // corner of the DC-blocking filter
-
-// One change of the speaker level, at a machine cycle.
-struct audio_edge {
-    int64_t cycle;  // machine cycle of the change
-    uint8_t level;  // the level from then on: 0 or 1
-};
 
 // The converter between calls. Time inside is counted in ticks: one machine cycle
 // is AUDIO_SAMPLE_RATE ticks and one sample AUDIO_CLOCK_HZ ticks, so sample
@@ -38,5 +33,5 @@ void audio_converter_start(audio_converter &converter, int64_t cycle, uint8_t le
 
 // Appends to samples every sample that ends at or before cycle until, with the
 // edges (in cycle order, none before the converter's position) applied.
-void audio_convert(audio_converter &converter, const audio_edge *edges, size_t count, int64_t until,
+void audio_convert(audio_converter &converter, const speaker_edge *edges, size_t count, int64_t until,
                    std::vector<int16_t> &samples);

@@ -5,12 +5,14 @@
 #include "audio/playback.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
 constexpr size_t CHUNK = 512;  // samples taken from the ring at a time
 const double TAIL_FACTOR = std::exp(-1.0 / AUDIO_TAIL_SAMPLES);
 constexpr double SILENCE = 0.5;  // a tail below this rounds to zero
+constexpr int QUIET = 64;        // a live start this close to silence needs no fade-in
 
 int16_t to_sample(double value) { return int16_t(std::lrint(std::clamp(value, -32768.0, 32767.0))); }
 
@@ -26,6 +28,9 @@ double next_tail(audio_playback &playback) {
 }
 
 void play_live(audio_playback &playback, const int16_t *live, size_t count, int16_t *out) {
+    // From silence into a stream that starts near silence there is no step to hide,
+    // and a tone that begins at once keeps its first periods whole.
+    if (count > 0 && playback.mix == 0 && playback.held == 0 && std::abs(live[0]) < QUIET) playback.mix = 1;
     for (size_t i = 0; i < count; i++) {
         const double tail = next_tail(playback);
         playback.mix = std::min(1.0, playback.mix + 1 / AUDIO_RAMP_SAMPLES);

@@ -3,7 +3,7 @@
 // that holds the last value and fades when they do not (a host stall, a paused
 // machine, sound switched off), so that neither a gap nor a restart clicks and
 // no old sample is ever played twice. Live samples fade in over the tail when
-// they come back. The queue is kept short: playing waits for a little in hand,
+// they come back (at once when both are near silence). The queue is kept short: playing waits for a little in hand,
 // and what waits longer than it should is dropped.
 #include <atomic>
 #include <cstddef>

@@ -14,7 +14,7 @@ using audio_test::square_wave;
 
 constexpr int64_t SECOND = AUDIO_CLOCK_HZ;
 
-std::vector<int16_t> convert(const std::vector<audio_edge> &edges, int64_t until, uint8_t level = 0) {
+std::vector<int16_t> convert(const std::vector<speaker_edge> &edges, int64_t until, uint8_t level = 0) {
     audio_converter converter;
     audio_converter_start(converter, 0, level);
     std::vector<int16_t> samples;

@@ -57,6 +57,17 @@ TEST_F(AudioPlayback, SilentUntilThePrefillIsInHandThenFadesIn) {
     EXPECT_EQ(out[CALLBACK - 1], 10000);
 }
 
+// Out of silence into a stream that starts silent (as a fresh one does) there is
+// no step to hide: a tone that begins at once is played whole.
+TEST_F(AudioPlayback, StreamStartingSilentPlaysAtOnce) {
+    std::vector<int16_t> live(AUDIO_PREFILL, 9000);
+    live[0] = 0;
+    push(live);
+    const auto out = play(CALLBACK);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 9000);
+}
+
 // A host stall: the ring runs dry in the middle of a callback.
 TEST_F(AudioPlayback, DryRingHoldsTheLastValueAndFadesNeverRepeating) {
     const auto live = saw(AUDIO_PREFILL, 2000);

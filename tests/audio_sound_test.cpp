@@ -43,7 +43,9 @@ TEST_F(AudioSound, SamplesFlowOnlyWhileHeardAndStartAfreshAfterAGap) {
     EXPECT_EQ(console_row_trimmed(0), "");
     int64_t end = 1000000;
     const auto tone = audio_test::square_wave(end, 2000, 100);
-    // The first slice only starts the stream; the next ones bring a slice's samples.
+    // The very first slice has nothing before it and only starts the stream; the
+    // next ones bring a slice's samples each.
+    sound.slices_seen = false;
     sound_after_slice(nullptr, 0, end, 0, true);
     EXPECT_TRUE(sound.streaming);
     EXPECT_EQ(written(), 0u);
@@ -63,26 +65,29 @@ TEST_F(AudioSound, SamplesFlowOnlyWhileHeardAndStartAfreshAfterAGap) {
         SCOPED_TRACE(g.what);
         sound.enabled = g.enabled;
         before = written();
-        end += SLICE;
-        sound_after_slice(nullptr, 0, end, 1, g.audible);
+        for (int i = 0; i < 3; i++) {
+            end += SLICE;
+            sound_after_slice(nullptr, 0, end, 1, g.audible);
+        }
         EXPECT_EQ(written(), before);
         EXPECT_FALSE(sound.streaming);
-        // Heard again: nothing queued from before is played, and no step from
-        // the level the machine was left at.
+        // Heard again: the slice that follows on is heard whole, and nothing
+        // queued from before is played.
         sound.enabled = true;
-        end += 40 * SLICE;
-        sound_after_slice(nullptr, 0, end, 1, true);
-        EXPECT_EQ(audio_ring_available(audio_device.ring), 0u);
+        const speaker_edge edge = {end + SLICE / 2, 0};
         end += SLICE;
-        sound_after_slice(nullptr, 0, end, 1, true);
+        sound_after_slice(&edge, 1, end, 0, true);
+        EXPECT_TRUE(sound.streaming);
         EXPECT_NEAR(double(written() - before), SLICE_SAMPLES, 1.0);
+        EXPECT_LE(double(audio_ring_available(audio_device.ring)), SLICE_SAMPLES + 1);
     }
     // A slice far longer than any the run loop makes (a stall it did not cap)
-    // restarts too, instead of queueing a burst.
+    // restarts the stream at its end instead of queueing a burst.
     before = written();
     end += 2 * SOUND_MAX_GAP;
     sound_after_slice(nullptr, 0, end, 1, true);
     EXPECT_EQ(written(), before);
+    EXPECT_TRUE(sound.streaming);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ struct disk_audio {
 
 // A square wave from cycle start: high for half of period, low for the rest,
 // count periods, ending low.
-inline std::vector<audio_edge> square_wave(int64_t start, int64_t period, int count) {
-    std::vector<audio_edge> edges;
+inline std::vector<speaker_edge> square_wave(int64_t start, int64_t period, int count) {
+    std::vector<speaker_edge> edges;
     for (int i = 0; i < count; i++) {
         edges.push_back({start + i * period, 1});
         edges.push_back({start + i * period + period / 2, 0});
