@@ -30,6 +30,7 @@ std::vector<int16_t> recording() {
 
 struct AudioDevice : testing::Test {
     audio_test::disk_audio disk{RECORDING};
+    void SetUp() override { audio_close(); }  // one a start-up left open
     void TearDown() override { audio_close(); }
 };
 

@@ -70,6 +70,7 @@ audio_span heard(const std::vector<int16_t> &samples) {
 struct AudioMachine : testing::Test {
     audio_test::disk_audio disk{RECORDING};
     void SetUp() override {
+        sound_finish();  // a device a start-up left open
         sound.enabled = true;
         sound.streaming = false;
     }

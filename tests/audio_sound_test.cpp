@@ -18,6 +18,7 @@ constexpr double SLICE_SAMPLES = AUDIO_SAMPLE_RATE / 200.0;
 struct AudioSound : testing::Test {
     audio_test::disk_audio disk{"audio-sound-test.raw"};
     void SetUp() override {
+        sound_finish();  // a device a start-up left open
         reset_console_grid();
         sound.enabled = true;
         sound.streaming = false;
