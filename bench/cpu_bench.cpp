@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/sound.h"
 #include "cpu/cpu_core.h"
 #include "bus/bus.h"
 
@@ -136,14 +137,17 @@ void step_mix(benchmark::State &state, mix_counts counts) {
 // Slices through cpu_run, as the run loop drives the core. A run does not count
 // instructions, so their number comes from the mix's own ratio of instructions
 // to cycles, measured by single steps over many rounds of the loop.
-void run_mix(benchmark::State &state, mix_counts counts) {
+void run_mix(benchmark::State &state, mix_counts counts, void (*after_slice)() = nullptr) {
     load_mix(counts);
     constexpr int calibration = 1 << 22;
     for (int i = 0; i < calibration; i++) cpu_step();
     const double instructions_per_cycle = double(calibration) / double(cpu.cycles);
     load_mix(counts);
     const int64_t start = cpu.cycles;
-    for (auto _ : state) cpu_run(CPU_RUN_SLICE);
+    for (auto _ : state) {
+        cpu_run(CPU_RUN_SLICE);
+        if (after_slice) after_slice();
+    }
     const int64_t cycles = cpu.cycles - start;
     report(state, int64_t(double(cycles) * instructions_per_cycle), cycles);
 }
@@ -162,6 +166,11 @@ void BM_cpu_run_work_mix_breakpoints(benchmark::State &state) {
     run_mix(state, whole_mix);
     cpu_clear_breakpoints();
 }
+// The work mix with the run loop's sound step after every slice, as at max speed
+// (or with no device): the speaker's log taken and emptied, nothing converted.
+void BM_cpu_run_work_mix_sound(benchmark::State &state) {
+    run_mix(state, whole_mix, [] { sound_after_run(false); });
+}
 void BM_cpu_work_mix(benchmark::State &state) { step_mix(state, whole_mix); }
 void BM_cpu_run_work_mix(benchmark::State &state) { run_mix(state, whole_mix); }
 void BM_cpu_block_copy(benchmark::State &state) { step_mix(state, block_copy); }
@@ -175,6 +184,7 @@ void BM_cpu_run_device_polling(benchmark::State &state) { run_mix(state, device_
 BENCHMARK(BM_cpu_work_mix);
 BENCHMARK(BM_cpu_run_work_mix);
 BENCHMARK(BM_cpu_run_work_mix_breakpoints);
+BENCHMARK(BM_cpu_run_work_mix_sound);
 BENCHMARK(BM_cpu_block_copy);
 BENCHMARK(BM_cpu_run_block_copy);
 BENCHMARK(BM_cpu_arithmetic);
