@@ -73,8 +73,9 @@ bool run_loop_pass(run_loop_state &state);
 void run_loop();
 
 // Leaving: captured bytes not yet written out (of a running or a paused capture)
-// go to their file, or, when it cannot take them, to the same name in the
-// temporary directory ($TMPDIR, else /tmp), which standard error names. Returns
+// go to their file, or, when it cannot take them, to a new file of the same name
+// (else with -2, -3 ...) in the temporary directory ($TMPDIR, else /tmp), which
+// standard error names. Returns
 // the exit status: 0, or 1 when the bytes could be written nowhere (standard
 // error says how many were lost).
 int finish_run();

@@ -25,6 +25,7 @@ volatile sig_atomic_t quit_signal;
 namespace {
 
 const int quit_signals[] = {SIGHUP, SIGTERM, SIGINT};
+constexpr int TEMPORARY_NAME_TRIES = 100;  // names tried in the temporary directory
 
 void note_quit_signal(int signal_number) { quit_signal = signal_number; }
 
@@ -96,14 +97,19 @@ int finish_run() {
     if (tape.buffer.empty()) return 0;
     tape_stop_recording();
     if (tape.buffer.empty()) return 0;
+    // The temporary directory is shared: only a file of our own making is written,
+    // under the capture's name or, when that is taken, the name with -2, -3 ...
     const std::string own = tape.file_name;
-    const std::string elsewhere = temporary_directory() + "/" + own.substr(path_last_separator(own) + 1);
-    if (tape_write_buffer(elsewhere)) {
+    const std::string base = temporary_directory() + "/" + own.substr(path_last_separator(own) + 1);
+    const std::string stem = base.substr(0, base.rfind(".tap"));
+    for (int attempt = 1; attempt <= TEMPORARY_NAME_TRIES; attempt++) {
+        const std::string elsewhere = attempt == 1 ? base : stem + "-" + std::to_string(attempt) + ".tap";
+        if (!tape_write_buffer(elsewhere, TAPE_NEW_FILE)) continue;
         std::fprintf(stderr, "The tape capture could not be written to %s; it is in %s\n", own.c_str(),
                      elsewhere.c_str());
         return 0;
     }
     std::fprintf(stderr, "The tape capture is lost: %zu bytes could be written neither to %s nor to %s\n",
-                 tape.buffer.size(), own.c_str(), elsewhere.c_str());
+                 tape.buffer.size(), own.c_str(), temporary_directory().c_str());
     return 1;
 }

@@ -118,6 +118,15 @@ bool append_file_whole(const char *path, const void *bytes, size_t size) {
     return whole;
 }
 
+bool create_file_whole(const char *path, const void *bytes, size_t size) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool whole = write_all(fd, static_cast<const uint8_t *>(bytes), size) && fsync(fd) == 0;
+    close(fd);
+    if (!whole) unlink(path);
+    return whole;
+}
+
 std::string read_file(const char *path) {
     file_contents file = read_file_limited(path, READ_FILE_LIMIT);
     return file.outcome == FILE_READ ? file.bytes : std::string();

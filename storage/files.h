@@ -41,7 +41,12 @@ std::string read_file(const char *path);
 // it, and a file it created is removed again. True when every byte is in the file.
 bool append_file_whole(const char *path, const void *bytes, size_t size);
 
-// The write append_file_whole calls, ::write unless a test puts in one that fails.
+// Writes size bytes to a new file at path, all or nothing; false, with no file left,
+// when path exists (as a link too: nothing planted in a shared directory such as
+// /tmp can redirect it) or the bytes cannot all be written.
+bool create_file_whole(const char *path, const void *bytes, size_t size);
+
+// The write both of the above call, ::write unless a test puts in one that fails.
 using file_writer = long (*)(int fd, const void *bytes, size_t size);
 extern file_writer file_write;
 

@@ -95,8 +95,9 @@ void tape_restart_byte() {
     restart_byte();
 }
 
-bool tape_write_buffer(const std::string &path) {
-    if (!append_file_whole(path.c_str(), tape.buffer.data(), tape.buffer.size())) return false;
+bool tape_write_buffer(const std::string &path, tape_file_use use) {
+    const auto write_whole = use == TAPE_NEW_FILE ? create_file_whole : append_file_whole;
+    if (!write_whole(path.c_str(), tape.buffer.data(), tape.buffer.size())) return false;
     tape.buffer.clear();
     return true;
 }

@@ -41,9 +41,15 @@ void tape_start_recording(int64_t now);
 // paused capture or not, and creates no file when nothing is.
 void tape_stop_recording();
 
-// The buffer appended whole to the file at path, then emptied; false, with the
+// How a write-out meets the file it goes to.
+enum tape_file_use {
+    TAPE_APPEND,    // appended to, created if missing: captures under one name join
+    TAPE_NEW_FILE,  // only a file that does not exist yet, for shared directories
+};
+
+// The buffer written whole to the file at path, then emptied; false, with the
 // buffer kept and the file as it was, when it cannot be.
-bool tape_write_buffer(const std::string &path);
+bool tape_write_buffer(const std::string &path, tape_file_use use = TAPE_APPEND);
 
 // Drops the bits of a byte not yet whole: after a machine reset nothing sent before
 // belongs to what comes next.

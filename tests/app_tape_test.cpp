@@ -201,6 +201,20 @@ TEST(FinishRun, CaptureThatCannotBeWrittenGoesToTheTemporaryDirectory) {
         fs::remove(landed);
     }
 
+    // The temporary directory is shared: a name that is taken, even by a link
+    // planted there, is never written through; the next free name is used.
+    std::ofstream(scratch / "victim") << "mine";
+    fs::create_symlink(scratch / "victim", elsewhere / "tape-4.tap");
+    tape.buffer = {7, 8};
+    tape.file_name = "plain/tape-4.tap";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(finish_run(), 0);
+    const std::string named = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(file_text((scratch / "victim").string()), "mine");
+    EXPECT_EQ(file_text((elsewhere / "tape-4-2.tap").string()), "\x07\x08");
+    EXPECT_NE(named.find("tape-4-2.tap"), std::string::npos) << named;
+    fs::remove(scratch / "victim");
+
     // Nowhere to go: the bytes are kept (and said lost) and the status is 1.
     setenv("TMPDIR", (scratch / "plain").c_str(), 1);
     tape.buffer = {1, 2, 3, 4, 5};
