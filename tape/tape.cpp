@@ -1,5 +1,6 @@
 // Tape output decoding and capture files.
 #include "tape/tape.h"
+#include "tape/tape_wav_capture.h"
 #include <cstdio>
 #include <ctime>
 #include "storage/files.h"
@@ -55,6 +56,7 @@ void tape_output_bit(int level, int64_t now) {
     // silence before it, ahead of the slice's poll: the old capture is cut first, so
     // that no file holds bytes of two saves.
     if (tape.auto_mode) tape_poll(now);
+    tape_wav_capture_write(level, now, tape.recording);
     if (!tape.recording) return;
     if (!tape.half_bit) {
         tape.first_level = level;
@@ -110,6 +112,7 @@ void tape_stop_recording() {
     if (tape.file_name.empty()) tape.file_name = name_for_now();
     tape.write_out_failed = !tape_write_buffer(tape.file_name);
     if (tape.write_out_failed) report(cp866("Невозможно записать файл '%s'\n"), tape.file_name.c_str());
+    else tape_wav_capture_write_out(tape.file_name);
 }
 
 void tape_set_auto(bool on) {

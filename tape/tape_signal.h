@@ -2,8 +2,8 @@
 // The tape line as a signal over machine time, and the machine's own way of putting
 // bytes on it: phase encoding, each bit as its complement for one half-bit and then
 // itself for another, most significant bit first, at the speed the built-in monitor
-// writes. Both halves last the same here; the monitor's own writes run a little
-// slower between bits than within one, which no reader depends on.
+// writes. Both halves last the same here; the monitor's own writing runs a little
+// slower between bits (599 cycles) and bytes (713) than within a bit.
 //
 // Program files are given what the machine's block has around them (leader, sync
 // byte, trailer with the checksum) when they lack it; captures play as they are.
@@ -14,6 +14,7 @@
 
 constexpr int64_t TAPE_HALF_BIT_CYCLES = 556;  // between the two writes of a bit in the monitor's O
 constexpr int64_t TAPE_BYTE_CYCLES = 16 * TAPE_HALF_BIT_CYCLES;
+constexpr int64_t TAPE_MONITOR_LEADER_BYTE_CYCLES = 9354;  // a leader byte as the monitor's O writes it
 constexpr int64_t TAPE_CLOCK_HZ = 2000000;     // machine cycles per second
 constexpr int TAPE_IDLE_LEVEL = 1;             // what the input line reads with no tape moving
 constexpr uint8_t TAPE_SYNC_BYTE = 0xE6;       // ends the leader, and the data before the checksum

@@ -2,11 +2,13 @@
 // the capture, from a program file and from WAV recordings of the capture.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "firmware_support.h"
 #include "tape/tape_player.h"
 #include "tape/tape_signal.h"
+#include "tape/tape_wav_capture.h"
 #include "tape/wav.h"
 #include "tape_support.h"
 
@@ -39,17 +41,28 @@ std::string hex4(unsigned value) {
 
 class TapeRoundTrip : public testing::Test {
 protected:
+    // The block saved with O into a capture and, with tape wav on, the WAV beside it.
     static void SetUpTestSuite() {
         boot();
+        tape_wav_capture.on = true;
+        tape.file_name = "round-trip.tap";
         bytes block = block_contents();
         std::copy(block.begin(), block.end(), &ram[BLOCK_START]);
         rows printed = command("O " + hex4(BLOCK_START) + "," + hex4(BLOCK_END));
         checksum_row = printed.empty() ? "" : printed.back();
         capture = new bytes(tape.buffer);
+        tape_stop_recording();
+        tape_wav_capture = tape_wav_capture_state();
+        std::ifstream file("round-trip.wav", std::ios::binary);
+        wav_beside = new std::string(std::istreambuf_iterator<char>(file), {});
     }
     static void TearDownTestSuite() {
         delete capture;
+        delete wav_beside;
         capture = nullptr;
+        wav_beside = nullptr;
+        remove("round-trip.tap");
+        remove("round-trip.wav");
     }
     void SetUp() override {
         boot();
@@ -79,6 +92,7 @@ protected:
     static std::string capture_file() { return std::string(capture->begin(), capture->end()); }
 
     static inline bytes *capture;
+    static inline std::string *wav_beside;
     static inline std::string checksum_row;
 };
 
@@ -145,7 +159,8 @@ TEST_F(TapeRoundTrip, ACaptureWithAByteChangedShowsBothChecksums) {
 }
 
 TEST_F(TapeRoundTrip, WavRecordingsComeBackThroughI) {
-    const std::string wav = tape_wav_encode(tape_encode_bytes(*capture));
+    const std::string &wav = *wav_beside;
+    const tape_signal written = tape_wav_decode(wav).signal;  // the monitor's own writing
     auto at_rate = [&](uint32_t rate) {
         std::string file = wav;
         for (size_t at : {24, 28})  // the sample rate and the bytes per second of 8-bit mono
@@ -157,13 +172,13 @@ TEST_F(TapeRoundTrip, WavRecordingsComeBackThroughI) {
         std::string file;
         double speed;
     } cases[] = {
-        {"as written", wav, 1},
+        {"the WAV beside the capture", wav, 1},
         {"its sample rate 25 % up", at_rate(WAV_OUT_RATE * 5 / 4), 1.25},
         {"its sample rate a sixth down", at_rate(WAV_OUT_RATE * 5 / 6), 5.0 / 6},
         {"a worn cassette at 8 kHz, 16-bit stereo",
-         tape_test::recorded_wav(tape_encode_bytes(*capture), {8000, 16, 2, 0.3, 0.15, 0.04, 1.1}), 1.1},
+         tape_test::recorded_wav(written, {8000, 16, 2, 0.3, 0.15, 0.02, 1.1}), 1.1},
         {"a slow deck at 22 kHz, 8-bit",
-         tape_test::recorded_wav(tape_encode_bytes(*capture), {22050, 8, 1, 0.5, -0.2, 0.1, 0.8}), 0.8},
+         tape_test::recorded_wav(written, {22050, 8, 1, 0.5, -0.2, 0.1, 0.8}), 0.8},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);

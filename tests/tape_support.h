@@ -28,12 +28,13 @@ inline std::vector<uint8_t> decode_at_nominal_speed(const tape_signal &signal) {
 
 // The bytes after the first sync byte, read the way the machine's readers do: the
 // level after each middle transition is a bit, and the next middle transition is
-// the first one more than one and a half half-bits on (of a tape running at speed),
+// the first one more than one and a half of the monitor's half-bits on (of a tape
+// running at speed),
 // so that timing errors never add up from bit to bit.
 inline std::vector<uint8_t> read_after_sync(const tape_signal &signal, double speed = 1) {
     std::vector<uint8_t> bytes;
     const std::vector<int64_t> &edges = signal.edges;
-    const int64_t skip = int64_t(TAPE_HALF_BIT_CYCLES * 1.5 / speed);
+    const int64_t skip = int64_t(double(TAPE_MONITOR_LEADER_BYTE_CYCLES) / 16 * 1.5 / speed);
     unsigned shifter = 0;
     int bits = 0;
     bool synced = false;
@@ -47,6 +48,27 @@ inline std::vector<uint8_t> read_after_sync(const tape_signal &signal, double sp
         while (k < edges.size() && edges[k] < next) k++;
     }
     return bytes;
+}
+
+// The bytes as the monitor's O writes them: 556 cycles from the first write of a
+// bit to its second, 599 to the next bit, 713 to the next byte.
+inline tape_signal written_by_monitor(const std::vector<uint8_t> &bytes) {
+    tape_signal signal;
+    int level = signal.initial_level;
+    int64_t t = 0;
+    for (uint8_t byte : bytes) {
+        for (int bit = 7; bit >= 0; bit--) {
+            const int value = byte >> bit & 1;
+            for (int half : {value ^ 1, value}) {
+                if (half != level) signal.edges.push_back(t);
+                level = half;
+                t += half == value ? (bit ? 599 : 713) : TAPE_HALF_BIT_CYCLES;
+            }
+        }
+    }
+    signal.length = t;
+    signal.bytes = bytes.size();
+    return signal;
 }
 
 struct recording_form {
@@ -90,6 +112,8 @@ inline std::string recorded_wav(const tape_signal &signal, const recording_form 
     const size_t frames = size_t(double(signal.length) / cycles_per_sample) + 1;
     std::string data;
     double smooth = -form.amplitude;
+    // A worn head rounds the edges over some 30 microseconds, whatever the sample rate.
+    const double head_weight = 1 - std::exp(-cycles_per_sample / (30e-6 * TAPE_CLOCK_HZ));
     int level = signal.initial_level;
     size_t next = 0;
     for (size_t n = 0; n < frames; n++) {
@@ -102,7 +126,7 @@ inline std::string recorded_wav(const tape_signal &signal, const recording_form 
         }
         if (level) high += to - at;
         const double target = form.amplitude * (2 * high / cycles_per_sample - 1);
-        smooth += (target - smooth) * 0.7;
+        smooth += (target - smooth) * head_weight;
         for (int channel = 0; channel < form.channels; channel++) {
             double x = channel == 0 ? smooth + form.offset + form.hiss * noise(random) : 0.5 * noise(random);
             x = std::fmax(-1, std::fmin(x, 32767.0 / 32768));

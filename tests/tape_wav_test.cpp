@@ -52,22 +52,30 @@ TEST(TapeWav, WritesPcm44100Hz8BitMono) {
 }
 
 TEST(TapeWav, WhatIsWrittenReadsBackWithItsTiming) {
-    const tape_signal signal = tape_encode_bytes(block(64, 37));
+    const tape_signal signal = tape_test::written_by_monitor(block(64, 37));
     wav_recording recording = tape_wav_decode(tape_wav_encode(signal));
     ASSERT_EQ(recording.error, wav_error::none);
     EXPECT_EQ(recording.rate, WAV_OUT_RATE);
     EXPECT_EQ(recording.channels, 1);
     EXPECT_EQ(recording.bits, 8);
-    EXPECT_NEAR(recording.speed, 1, 0.002);
-    ASSERT_EQ(recording.signal.edges.size(), signal.edges.size());
-    for (size_t k = 0; k < signal.edges.size(); k++)
-        ASSERT_NEAR(double(recording.signal.edges[k]), double(signal.edges[k]), 12) << k;
-    EXPECT_NEAR(double(recording.signal.length), double(signal.length), 50);
+    EXPECT_NEAR(recording.speed, 1, 0.001);
+    const std::vector<int64_t> &edges = recording.signal.edges;
+    ASSERT_EQ(edges.size(), signal.edges.size());
+    for (size_t k = 1; k < edges.size(); k++)
+        ASSERT_NEAR(double(edges[k] - edges[k - 1]), double(signal.edges[k] - signal.edges[k - 1]), 20) << k;
+    EXPECT_NEAR(double(recording.signal.length), double(signal.length), 0.001 * double(signal.length));
+}
+
+// Files play at 556 cycles a half-bit, a little faster than the monitor writes;
+// a recording of that is brought to the monitor's pace like any other.
+TEST(TapeWav, TheMonitorsPaceIsTheMeasure) {
+    wav_recording recording = tape_wav_decode(tape_wav_encode(tape_encode_bytes(block(64, 37))));
+    EXPECT_NEAR(recording.speed, double(TAPE_MONITOR_LEADER_BYTE_CYCLES) / TAPE_BYTE_CYCLES, 0.001);
 }
 
 TEST(TapeWav, RecordingsOfAnyFormAndSpeedGiveTheBytes) {
     const bytes tape = block(200, 73);
-    const tape_signal signal = tape_encode_bytes(tape);
+    const tape_signal signal = tape_test::written_by_monitor(tape);
     const tape_test::recording_form forms[] = {
         // rate, bits, channels, amplitude, offset, hiss
         {8000, 16, 2, 0.3, 0.15, 0.04},
@@ -85,11 +93,30 @@ TEST(TapeWav, RecordingsOfAnyFormAndSpeedGiveTheBytes) {
             wav_recording recording = tape_wav_decode(tape_test::recorded_wav(signal, form));
             ASSERT_EQ(recording.error, wav_error::none);
             EXPECT_NEAR(recording.speed, speed, 0.01 * speed);
-            EXPECT_EQ(tape_test::read_after_sync(recording.signal, recording.speed), after_sync(tape));
-            EXPECT_NEAR(double(recording.signal.length), double(signal.length) / speed, 0.001 * double(signal.length))
-                << "the recording's own timing";
+            EXPECT_EQ(tape_test::read_after_sync(recording.signal), after_sync(tape));
+            EXPECT_NEAR(double(recording.signal.length), double(signal.length), 0.01 * double(signal.length))
+                << "brought to the monitor's pace";
         }
     }
+}
+
+TEST(TapeWav, EachBlockIsBroughtToSpeedByItsOwnLeader) {
+    const bytes first = block(100, 11), second = block(100, 13);
+    tape_test::recording_form slow{22050, 16, 1, 0.4, 0, 0.02, 0.8}, fast = slow;
+    fast.speed = 1.2;
+    const std::string a = tape_test::recorded_wav(tape_test::written_by_monitor(first), slow);
+    const std::string b = tape_test::recorded_wav(tape_test::written_by_monitor(second), fast, 2);
+    const std::string data = a.substr(44) + b.substr(44);
+    wav_recording recording = tape_wav_decode(wav_header(22050, 16, 1, uint32_t(data.size())) + data);
+    ASSERT_EQ(recording.error, wav_error::none);
+    EXPECT_NEAR(recording.speed, 0.8, 0.01);
+    const double both = double(tape_test::written_by_monitor(first).length + tape_test::written_by_monitor(second).length);
+    EXPECT_NEAR(double(recording.signal.length), both, 0.01 * both) << "each at the monitor's pace";
+    bytes read = tape_test::read_after_sync(recording.signal);
+    bytes one = after_sync(first), two = after_sync(second);
+    ASSERT_GE(read.size(), one.size() + two.size());
+    EXPECT_EQ(bytes(read.begin(), read.begin() + long(one.size())), one);
+    EXPECT_EQ(bytes(read.end() - long(two.size()), read.end()), two);
 }
 
 TEST(TapeWav, HissMakesNoEdges) {

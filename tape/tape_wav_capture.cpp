@@ -1,0 +1,90 @@
+// The levels of the tape output line kept for the WAV beside each capture.
+#include "tape/tape_wav_capture.h"
+#include <cstdio>
+#include <utility>
+#include "tape/tape_signal.h"
+#include "tape/wav.h"
+#include "text/cp866.h"
+#include "text/report.h"
+
+tape_wav_capture_state tape_wav_capture;
+
+namespace {
+
+constexpr char CAPTURE_ENDING[] = ".tap";
+constexpr char WAV_ENDING[] = ".wav";
+constexpr char PART_ENDING[] = ".part";  // the WAV being written, renamed once whole
+
+void append(tape_line_span &to, const tape_line_span &from) {
+    if (from.start < 0) return;
+    if (to.start < 0) {
+        to = from;
+        return;
+    }
+    to.changes.insert(to.changes.end(), from.changes.begin(), from.changes.end());
+    to.end = from.end;
+}
+
+tape_signal signal_of(const tape_line_span &span) {
+    tape_signal signal;
+    signal.initial_level = span.level_before;
+    for (int64_t change : span.changes) signal.edges.push_back(change - span.start);
+    signal.length = span.end - span.start + TAPE_HALF_BIT_CYCLES;
+    return signal;
+}
+
+// The whole file or none: written under another name, then renamed over the old one.
+bool write_whole(const std::string &path, const std::string &bytes) {
+    const std::string part = path + PART_ENDING;
+    FILE *file = fopen(part.c_str(), "wb");
+    if (!file) return false;
+    bool whole = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    whole = fclose(file) == 0 && whole;
+    if (whole && rename(part.c_str(), path.c_str()) == 0) return true;
+    remove(part.c_str());
+    return false;
+}
+
+}  // namespace
+
+void tape_wav_capture_write(int level, int64_t now, bool capturing) {
+    tape_wav_capture_state &w = tape_wav_capture;
+    if (w.on && capturing) {
+        tape_line_span &span = w.pending;
+        if (span.start < 0) {
+            span.start = now;
+            span.level_before = w.line_level;
+        }
+        if (level != w.line_level) span.changes.push_back(now);
+        span.end = now;
+    }
+    w.line_level = level;
+}
+
+std::string tape_wav_name_for(const std::string &capture_name) {
+    const std::string ending = CAPTURE_ENDING;
+    if (capture_name.size() >= ending.size() && capture_name.compare(capture_name.size() - ending.size(), ending.size(), ending) == 0)
+        return capture_name.substr(0, capture_name.size() - ending.size()) + WAV_ENDING;
+    return capture_name + WAV_ENDING;
+}
+
+bool tape_wav_capture_write_out(const std::string &capture_name) {
+    tape_wav_capture_state &w = tape_wav_capture;
+    if (!w.on) {
+        w.pending = tape_line_span();
+        return true;
+    }
+    // A new capture starts its own WAV, unless the last one could not be written:
+    // what it held goes into the next one instead of being lost.
+    if (capture_name != w.kept_name) {
+        if (w.kept_written) w.kept = tape_line_span();
+        w.kept_name = capture_name;
+    }
+    append(w.kept, w.pending);
+    w.pending = tape_line_span();
+    if (w.kept.start < 0) return true;
+    const std::string name = tape_wav_name_for(capture_name);
+    w.kept_written = write_whole(name, tape_wav_encode(signal_of(w.kept)));
+    if (!w.kept_written) report(cp866("Невозможно записать файл '%s'\n"), name.c_str());
+    return w.kept_written;
+}

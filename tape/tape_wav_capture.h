@@ -1,0 +1,39 @@
+#pragma once
+// The WAV beside each capture (console `tape wav on`): the tape output line as the
+// machine drove it, every level held for its real duration in machine cycles, in a
+// file of the capture's name ending in ".wav" (tape/wav.h's format). Each write-out
+// of the capture writes the WAV again, whole, holding everything captured under that
+// name; it starts at the first write to the line and ends a half-bit after the last.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes to the line over a stretch of machine time.
+struct tape_line_span {
+    int64_t start = -1;            // the first write (-1: none)
+    int64_t end = 0;               // the last write
+    int level_before = 1;          // the line's level before the first write
+    std::vector<int64_t> changes;  // when the level changed, ascending
+};
+
+struct tape_wav_capture_state {
+    bool on;                 // write a WAV beside every capture
+    int line_level = 1;      // the line now (it idles high)
+    tape_line_span pending;  // written to the line since the last write-out, while capturing
+    tape_line_span kept;     // what the WAV of kept_name holds
+    std::string kept_name;   // the capture whose WAV was written last
+    bool kept_written = true;  // and it could be
+};
+
+extern tape_wav_capture_state tape_wav_capture;
+
+// Every write to the line, at machine time now; kept only while on and capturing.
+void tape_wav_capture_write(int level, int64_t now, bool capturing);
+
+// After the capture's bytes were written to capture_name: its WAV, written whole.
+// Returns false, after reporting it (text/report.h), when the WAV cannot be
+// written; nothing is kept of a half-written file. Does nothing while off.
+bool tape_wav_capture_write_out(const std::string &capture_name);
+
+// "name.wav" for "name.tap" (or any other name: ".wav" added).
+std::string tape_wav_name_for(const std::string &capture_name);
