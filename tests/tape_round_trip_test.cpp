@@ -131,6 +131,30 @@ TEST_F(TapeRoundTrip, PlaybackKeepsTheMonitorsHalfBit) {
     }
 }
 
+// Recordings are brought to the pace the monitor writes its leader at.
+TEST_F(TapeRoundTrip, TheLeaderPaceIsTheMonitors) {
+    constexpr uint16_t WRITE_TAPE_BLOCK = 0xF827;
+    ram[CALLER] = OP_CALL;
+    ram[CALLER + 1] = uint8_t(WRITE_TAPE_BLOCK);
+    ram[CALLER + 2] = uint8_t(WRITE_TAPE_BLOCK >> 8);
+    ram[CALLER + 3] = OP_HLT;
+    cpu.SP = CALLER_STACK;
+    cpu.PC = CALLER;
+    cpu.HL = BLOCK_START;
+    cpu.DE = BLOCK_START;
+    std::vector<int64_t> writes;
+    constexpr size_t LEADER_WRITES = TAPE_LEADER_BYTES * 16;
+    for (long i = 0; i < SETTLE_STEPS && writes.size() < LEADER_WRITES; i++) {
+        const uint16_t pc = cpu.PC;
+        const bool writes_the_line = ram[pc] == 0x32 && ram[pc + 1] == 0x02 && ram[pc + 2] == 0x80;
+        step();
+        if (writes_the_line) writes.push_back(cpu.cycles);
+    }
+    ASSERT_EQ(writes.size(), LEADER_WRITES);
+    for (size_t i = 16; i < writes.size(); i += 16)
+        ASSERT_EQ(writes[i] - writes[i - 16], TAPE_MONITOR_LEADER_BYTE_CYCLES) << i / 16;
+}
+
 TEST_F(TapeRoundTrip, ACaptureComesBackThroughI) {
     expect_block_read(read_back(tape_encode_bytes(tape_file_bytes(capture_file()).bytes)));
 }
