@@ -18,7 +18,6 @@
 #include "machine/monitor.h"
 #include "storage/files.h"
 #include "storage/program_loader.h"
-#include "tape/tape.h"
 
 namespace {
 
@@ -105,7 +104,9 @@ const console_command console_commands[] = {
     {"disasm", command_disasm, cp866("дизассемблер"), cp866("disasm [адрес [ [-]количество ] ] ")},
     {"ls", command_ls, cp866("список файлов"), "ls [ mask ]", command_file_names},
     {"load", command_load, cp866("загрузить файл"), cp866("load [ имя файла ]"), command_file_names},
-    {"tape", command_tape, cp866("управление эмуляцией ленты"), "tape [ manual | auto | on | off] "},
+    {"tape", command_tape, cp866("управление эмуляцией ленты"),
+     cp866("tape [ manual | auto | on | off | wav [ on | off ] | stop | play имя файла ] "), command_file_names, "play"},
+    {"save", command_save, cp866("сохранить память в файл"), cp866("save имя начало конец: байты начало..конец (hex)")},
     {"zoom", command_zoom, cp866("увеличение окна"), cp866("zoom [ 1 | 2 | 3 | 4 ]")},
     {"screenshot", command_screenshot, cp866("снимок экрана в PNG"),
      cp866("screenshot [ window ] [ имя.png ]: снимок экрана РК (window: окна с консолью)")},
@@ -195,25 +196,6 @@ void command_load(const console_args &args) {
         return;
     }
     load_program((files_directory + "/" + disk_name(args[0])).c_str());
-}
-
-void command_tape(const console_args &args) {
-    struct tape_word {
-        const char *word;
-        bool *flag;  // nullptr: the mode, through tape_set_auto
-        bool value;
-    };
-    static const tape_word words[] = {
-        {"auto", nullptr, true}, {"manual", nullptr, false},
-        {"on", &tape.recording, true}, {"off", &tape.recording, false},
-    };
-    for (const std::string &arg : args)
-        for (const tape_word &known : words) {
-            if (arg != known.word) continue;
-            if (known.flag) *known.flag = known.value;
-            else tape_set_auto(known.value);
-        }
-    console_print("tape mode is %s, state is %s\n", tape.auto_mode ? "auto" : "manual", tape.recording ? "on" : "off");
 }
 
 void command_sound(const console_args &args) {

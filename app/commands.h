@@ -14,7 +14,8 @@ void command_alpha(const console_args &args);   // [ 0..255, clamped ]
 void command_disasm(const console_args &args);  // [ address [ count ] ], both hex
 void command_ls(const console_args &args);      // [ prefix ], spaces and all
 void command_load(const console_args &args);    // [ name in files_directory, spaces and all ]
-void command_tape(const console_args &args);    // auto | manual | on | off, any number
+void command_tape(const console_args &args);    // auto | manual | on | off | wav [on|off] | stop, any number; play name
+void command_save(const console_args &args);    // name start end (hex)
 void command_zoom(const console_args &args);        // [ 1..4 ]: the window's zoom
 void command_screenshot(const console_args &args);  // [ name ]: the screen as a PNG
 void command_copy(const console_args &args);        // [ name ]: the screen as UTF-8 text
@@ -33,3 +34,6 @@ bool stays_inside(const std::string &name);
 // that exists, else the first entry shown the same way (one that is not UTF-8, or
 // holds characters CP866 lacks), else the UTF-8 form, for the reader to report.
 std::string disk_name(const std::string &shown);
+
+// The caption's field for a playing tape (", play: ..."), empty when none plays.
+std::string tape_caption_field();

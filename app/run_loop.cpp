@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 #include "app/shell.h"
+#include "app/commands.h"
 #include "app/debug_commands.h"
 #include "audio/sound.h"
 #include "debug/debugger.h"
@@ -56,7 +57,8 @@ void run_frame(run_loop_state &state, uint32_t now) {
     char caption[CAPTION_SIZE];
     format_caption(caption, tape.recording, render_time, state.fps, state.delay, state.speed, screen_columns(),
                    screen_rows());
-    // A paused machine says so after the fields that are always there.
+    // A playing tape and a paused machine say so after the fields that are always there.
+    std::strncat(caption, tape_caption_field().c_str(), CAPTION_SIZE - std::strlen(caption) - 1);
     if (debugger.paused) std::strncat(caption, CAPTION_PAUSED, CAPTION_SIZE - std::strlen(caption) - 1);
     const std::string shown = caption + typing_progress();
     SDL_WM_SetCaption(shown.c_str(), nullptr);

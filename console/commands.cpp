@@ -25,11 +25,17 @@ void console_execute(const std::string &line) {
     const std::string word = text.substr(0, space);
     const console_command *command = find_command(word);
     console_args args;
-    if (space != std::string::npos && command && command->file_names) {
-        std::string rest = text.substr(space + 1);
-        args.push_back(trim_spaces(rest));
-    } else if (space != std::string::npos) {
-        const std::string rest = text.substr(space + 1);
+    std::string rest = space == std::string::npos ? std::string() : text.substr(space + 1);
+    trim_spaces(rest);
+    const size_t after_word = rest.find(' ');
+    const bool file_follows_word = command && command->file_names && command->file_word &&
+                                   after_word != std::string::npos && rest.compare(0, after_word, command->file_word) == 0;
+    if (file_follows_word) {
+        std::string name = rest.substr(after_word + 1);
+        args = {command->file_word, trim_spaces(name)};
+    } else if (!rest.empty() && command && command->file_names && !command->file_word) {
+        args.push_back(rest);
+    } else {
         for (size_t start = 0; start < rest.size();) {
             size_t end = rest.find(' ', start);
             if (end == std::string::npos) end = rest.size();

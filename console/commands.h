@@ -1,7 +1,8 @@
 #pragma once
 // The console's command interpreter and its command table. A line is a command
 // word and arguments separated by spaces (20h only: a tab is part of a word), or,
-// for a command that takes a file name, the word and the rest of the line.
+// for a command that takes a file name, the word and the rest of the line (after
+// the command's file word, when it has one: then that word and the name).
 // The interpreter checks neither the number nor the form of the arguments; that
 // is each handler's business.
 #include <string>
@@ -17,6 +18,9 @@ struct console_command {
     // Set for a command that takes a file name: the rest of the line is one argument,
     // which Tab completes from the names this gives for what is typed.
     std::vector<std::string> (*file_names)(const std::string &prefix) = nullptr;
+    // With file_names: the word the file name follows ("tape play name"), or null
+    // when it follows the command itself. Other words are split as usual.
+    const char *file_word = nullptr;
 };
 
 constexpr int COMMAND_NAME_FIELD = 11;  // names are left-aligned in this many columns by `?`

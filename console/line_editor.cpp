@@ -260,6 +260,14 @@ console_completion console_complete(const std::string &head) {
         if (command == nullptr || command->file_names == nullptr) return {head.size(), {}, false};
         size_t from = head.find_first_not_of(' ', space);
         if (from == std::string::npos) from = head.size();
+        if (command->file_word) {
+            // The name comes only after the file word and a space.
+            const size_t word_end = head.find(' ', from);
+            if (word_end == std::string::npos || head.compare(from, word_end - from, command->file_word) != 0)
+                return {head.size(), {}, false};
+            from = head.find_first_not_of(' ', word_end);
+            if (from == std::string::npos) from = head.size();
+        }
         return {from, command->file_names(head.substr(from)), true};
     }
     console_completion completion{0, {}, false};

@@ -76,6 +76,7 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "ls          - список файлов",
         "load        - загрузить файл",
         "tape        - управление эмуляцией ленты",
+        "save        - сохранить память в файл",
         "zoom        - увеличение окна",
         "screenshot  - снимок экрана в PNG",
         "copy        - текст экрана в файл",
@@ -128,7 +129,7 @@ TEST_F(ConsoleInterpreter, TwoUsagesEndWithASpace) {
         const char *line, *usage;
     } cases[] = {
         {"? disasm", "disasm [адрес [ [-]количество ] ] "},
-        {"? tape", "tape [ manual | auto | on | off] "},
+        {"? tape", "tape [ manual | auto | on | off | wav [ on | off ] | stop | play имя файла ] "},
     };
     for (const auto &c : cases) {
         const std::string usage = cp866(c.usage);

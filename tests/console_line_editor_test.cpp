@@ -52,8 +52,8 @@ TEST_F(ConsoleLineEditor, TabCompletion) {
         std::string line;      // console.line afterwards
         const char *rows[3];   // rows 0..2 afterwards, trailing blanks dropped
     } cases[] = {
-        {"", "", {">", "memory clear reset alpha disasm ls load tape zoom screenshot cop",
-                  "y pause cont step over break watch regs mem poke type sound ?"}},
+        {"", "", {">", "memory clear reset alpha disasm ls load tape save zoom screensho",
+                  "t copy pause cont step over break watch regs mem poke type sound ?"}},
         {"c", "c", {">c", "clear copy cont", ">c"}},
         {"l", "l", {">l", "ls load", ">l"}},
         {"lo", "load", {">load", "", ""}},
@@ -206,7 +206,8 @@ TEST(ConsoleComplete, MatchesWholeLineAsPrefixInTableOrder) {
     EXPECT_EQ(console_complete("tape").candidates, (std::vector<std::string>{"tape"}));
     EXPECT_EQ(console_complete("Tape").candidates, std::vector<std::string>{});
     EXPECT_EQ(console_complete("tape ").candidates, std::vector<std::string>{});
-    EXPECT_EQ(console_complete("").candidates.size(), 23u);
+    EXPECT_EQ(console_complete("tape pl").candidates, std::vector<std::string>{}) << "its file word is not completed";
+    EXPECT_EQ(console_complete("").candidates.size(), 24u);
 }
 
 // The grid's rows 0 .. last joined, without the blanks at the end.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "firmware_support.h"
+#include "storage/program_saver.h"
 #include "tape/tape_player.h"
 #include "tape/tape_signal.h"
 #include "tape/tape_wav_capture.h"
@@ -167,6 +168,20 @@ TEST_F(TapeRoundTrip, AProgramFileComesBackThroughI) {
     EXPECT_FALSE(file.capture);
     EXPECT_EQ(file.bytes, *capture) << "built into the block the monitor writes";
     expect_block_read(read_back(tape_encode_bytes(file.bytes)));
+}
+
+TEST_F(TapeRoundTrip, ASavedProgramFileComesBackThroughI) {
+    bytes block = block_contents();
+    std::copy(block.begin(), block.end(), &ram[BLOCK_START]);
+    remove("saved.rk");
+    ASSERT_EQ(save_program(".", "saved.rk", ram, BLOCK_START, BLOCK_END), save_error::none);
+    std::fill(&ram[BLOCK_START], &ram[BLOCK_END + 1], 0x55);
+    std::ifstream file("saved.rk", std::ios::binary);
+    tape_file_result saved = tape_file_bytes(std::string(std::istreambuf_iterator<char>(file), {}));
+    remove("saved.rk");
+    ASSERT_EQ(saved.error, tape_file_error::none);
+    EXPECT_EQ(saved.bytes, *capture) << "the block the monitor writes";
+    expect_block_read(read_back(tape_encode_bytes(saved.bytes)));
 }
 
 TEST_F(TapeRoundTrip, ACaptureWithAByteChangedShowsBothChecksums) {
