@@ -141,7 +141,7 @@ TEST_F(ConsoleTape, WavBesideCapturesIsSwitchedAndShown) {
     } cases[] = {
         {"tape wav on", true, "tape mode is auto, state is on, wav is on"},
         {"tape wav", true, "tape mode is auto, state is on, wav is on"},
-        {"tape wav off manual", false, "tape mode is manual, state is on"},
+        {"tape wav off manual", false, "tape mode is manual, state is off"},
         {"tape auto wav on off", true, "tape mode is auto, state is off, wav is on"},
     };
     for (const auto &c : cases) {
