@@ -66,6 +66,7 @@ TEST_F(ConsoleInterpreter, TabInsideAnArgumentStaysPartOfIt) {
 }
 
 TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
+    reset_console_grid(64, 30);  // the whole table, with no row scrolled away
     console_execute("?");
     const char *lines[] = {
         "memory      - режим памяти РК (16/32)",

@@ -53,7 +53,7 @@ TEST_F(ConsoleLineEditor, TabCompletion) {
         const char *rows[3];   // rows 0..2 afterwards, trailing blanks dropped
     } cases[] = {
         {"", "", {">", "memory clear reset alpha disasm ls load tape save zoom screensho",
-                  "t copy pause cont step over break watch regs mem poke type sound ?"}},
+                  "t copy pause cont step over break watch regs mem poke type sound"}},  // "?" on the next row
         {"c", "c", {">c", "clear copy cont", ">c"}},
         {"l", "l", {">l", "ls load", ">l"}},
         {"lo", "load", {">load", "", ""}},
