@@ -155,7 +155,8 @@ bool bitmap_lit(int x, int y) { return (x * 7 + y * 3) % 5 == 0; }
 
 // A BI_RGB bitmap file, bottom row first (or top row first, with a negative
 // height), of the given depth: 1 and 8 bits through a palette whose entry 0 is
-// black, 16 bits as 5-5-5, 24 and 32 bits as B, G, R(, X). Lit pixels are a dim colour, so that any non-black colour must come out lit.
+// black, 16 bits as 5-5-5, 24 and 32 bits as B, G, R(, X). Lit pixels are a dim
+// colour, so that any non-black colour must come out lit.
 std::string bmp_file(int width, int height, int depth, bool top_down = false) {
     const int palette = depth <= 8 ? 2 : 0;
     const int row_bytes = (width * depth + 31) / 32 * 4;
@@ -324,7 +325,8 @@ TEST_F(DisplayTest, FontBitmapsWithHeadersThatDoNotFitAreRefused) {
             const std::string said = reports.text();
             ASSERT_NE(*font.surface, nullptr) << where;
             EXPECT_EQ((*font.surface)->h, font.builtin_height) << where;
-            EXPECT_EQ(said.rfind(std::string("Файл '") + font.file_name + "' не принят: ", 0), 0u) << where << ": " << said;
+            EXPECT_EQ(said.rfind(std::string("Файл '") + font.file_name + "' не принят: ", 0), 0u)
+                << where << ": " << said;
             EXPECT_NE(said.find(c.says), std::string::npos) << where << ": " << said;
             EXPECT_NE(said.find("; взят встроенный шрифт\n"), std::string::npos) << where << ": " << said;
         }
