@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures in docs/ with radiola's own screenshot command, in a
 # private X server: the monitor after a directive, the console with a disassembly
-# (the window's picture, console included), and each shipped program running.
+# (the window's picture, console included), and two of the shipped programs running.
 # Usage: scripts/docs-screenshots.sh [RADIOLA]   (default build/radiola)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -35,7 +35,6 @@ window_shot() {
   echo "docs/$1.png"
 }
 
-ln -s "$(dirname "$binary")/files" "$work/files" 2>/dev/null || true
 x_start
 x_run_program "$work" "$binary" 2>"$work/stderr"
 sleep 1
@@ -50,5 +49,28 @@ console_line "alpha 224"
 console_line "disasm F800 14"
 window_shot console
 x_keys grave
+
+# A shipped program: the character set tour's first page, then a game of snake.
+x_keys grave
+sleep 0.3
+console_line "clear"
+console_line "load chars.rk"
+x_keys grave
+sleep 0.3
+x_press_slowly g 8 0 0 Return
+sleep 3
+screen_shot chars
+x_keys F11
+sleep 1
+x_keys grave
+sleep 0.3
+console_line "load snake.rk"
+x_keys grave
+sleep 0.3
+x_press_slowly g 1 0 0 0 Return
+sleep 1
+x_press_slowly space
+sleep 0.5
+screen_shot snake
 x_keys F10
 x_wait_exit 10 || true
