@@ -2,8 +2,9 @@
 # Soak: the real program in a real X window under a stream of random key presses
 # (machine keys, held keys, console commands, every hotkey but quit). The process
 # must live, its caption must keep changing, and after the first third of the run
-# its resident memory must not grow by more than 1 MB (not checked for sanitizer
-# builds, whose allocator holds freed memory back). At the end F10 must end it
+# its resident memory must not grow by more than 1 MB beyond the most it held in that
+# third, visits to zoom 4 and to full screen (whose surfaces are the largest) included (not
+# checked for sanitizer builds, whose allocator holds freed memory back). At the end F10 must end it
 # cleanly, which under LeakSanitizer also means without leaks.
 # Usage: soak.sh RADIOLA [SECONDS]   (default $SOAK_SECONDS, else 60; SOAK_SEED repeats a run)
 set -euo pipefail
@@ -38,9 +39,10 @@ machine_keys=(a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 
   Caps_Lock Alt_L)
 commands=("ls" "ls p" "disasm" "disasm f800 -5" "disasm 0 -1" "memory" "memory 16" "memory 32"
   "memory x" "alpha 60" "alpha 300" "tape" "tape manual" "tape auto" "tape on" "tape off"
-  "reset" "clear" "?" "? disasm" "load prog.rk" "load missing.rk" "LS" "   ls   ")
+  "reset" "clear" "?" "? disasm" "load prog.rk" "load missing.rk" "LS" "   ls   "
+  "zoom" "zoom 2" "zoom 1" "zoom 9" "screenshot" "screenshot window" "copy" "type missing.txt" "type stop")
 editor_keys=(Tab Up Down BackSpace Left Right F1 Escape KP_Enter)
-hotkeys=(alt+Return ctrl+Left ctrl+Right F11 F8 ctrl+Left ctrl+Right)
+hotkeys=(alt+Return ctrl+Left ctrl+Right F11 F8 ctrl+Left ctrl+Right alt+1 alt+2 alt+3 alt+4 Print)
 
 pick() { local -n list="$1"; echo "${list[RANDOM % ${#list[@]}]}"; }
 
@@ -79,6 +81,15 @@ sleep 1
 
 check_memory=1
 x_is_sanitized "$binary" && check_memory=0
+# The largest window (with a screenshot) and full screen once at the start: their
+# surfaces and buffers are part of what the program holds from then on, not growth.
+x_keys alt+4 Print
+sleep 1
+early_peak="$(rss_kb)"
+x_keys alt+1 alt+Return
+sleep 1
+[ "$(rss_kb)" -gt "$early_peak" ] && early_peak="$(rss_kb)"
+x_keys alt+Return
 baseline=""
 peak=0
 last_caption=""
@@ -95,7 +106,8 @@ while [ "$SECONDS" -lt "$seconds" ]; do
   [ $((SECONDS - last_change)) -le 5 ] || fail "the caption stood still for 5 s: '$last_caption'"
   rss="$(rss_kb)"
   if [ -z "$baseline" ]; then
-    [ "$SECONDS" -ge $((seconds / 3)) ] && baseline="$rss"
+    [ "$rss" -gt "$early_peak" ] && early_peak="$rss"
+    [ "$SECONDS" -ge $((seconds / 3)) ] && baseline="$early_peak"
   elif [ "$rss" -gt "$peak" ]; then
     peak="$rss"
   fi
@@ -104,7 +116,7 @@ done
 x_keys F10
 x_wait_exit 30 || fail "F10 did not end the program"
 [ "$program_status" -eq 0 ] || fail "the program ended with status $program_status"
-echo "soak: resident memory ${baseline:-?} kB after the first third, at most ${peak} kB afterwards"
+echo "soak: resident memory at most ${baseline:-?} kB in the first third, at most ${peak} kB afterwards"
 if [ "$check_memory" -eq 1 ] && [ -n "$baseline" ] && [ $((peak - baseline)) -gt 1024 ]; then
   fail "resident memory grew by $((peak - baseline)) kB"
 fi
