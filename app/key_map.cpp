@@ -6,6 +6,8 @@ namespace {
 constexpr int SHIFT = KMOD_LSHIFT;
 constexpr int CAPS = KMOD_CAPS;
 constexpr int ANY = KEY_MODS_ANY;
+constexpr int NUM = KEY_MODS_NUM_LOCK;
+constexpr int NO_NUM = KEY_MODS_NO_NUM_LOCK;
 constexpr uint8_t bit(int n) { return uint8_t(1 << n); }
 }  // namespace
 
@@ -124,6 +126,32 @@ const key_map_entry key_map[] = {
     {"Right", SDLK_RIGHT, ANY, {1, bit(6), 0}},
     {"Down", SDLK_DOWN, ANY, {1, bit(7), 0}},
     {"Space", SDLK_SPACE, ANY, {7, bit(7), 0}},
+    {"End", SDLK_ESCAPE, ANY, {0, bit(2), 0}},  // АР2 is the machine's escape
+    // The keypad: digits and its point with Num Lock on, the cursor keys with it off;
+    // Enter and the four operations either way.
+    {"0", SDLK_KP0, NUM, {2, bit(0), 0}},
+    {"1", SDLK_KP1, NUM, {2, bit(1), 0}},
+    {"2", SDLK_KP2, NUM, {2, bit(2), 0}},
+    {"3", SDLK_KP3, NUM, {2, bit(3), 0}},
+    {"4", SDLK_KP4, NUM, {2, bit(4), 0}},
+    {"5", SDLK_KP5, NUM, {2, bit(5), 0}},
+    {"6", SDLK_KP6, NUM, {2, bit(6), 0}},
+    {"7", SDLK_KP7, NUM, {2, bit(7), 0}},
+    {"8", SDLK_KP8, NUM, {3, bit(0), 0}},
+    {"9", SDLK_KP9, NUM, {3, bit(1), 0}},
+    {".", SDLK_KP_PERIOD, NUM, {3, bit(6), 0}},
+    {"Home", SDLK_KP7, NO_NUM, {0, bit(0), 0}},
+    {"Page Up", SDLK_KP9, NO_NUM, {0, bit(1), 0}},
+    {"End", SDLK_KP1, NO_NUM, {0, bit(2), 0}},
+    {"Left", SDLK_KP4, NO_NUM, {1, bit(4), 0}},
+    {"Up", SDLK_KP8, NO_NUM, {1, bit(5), 0}},
+    {"Right", SDLK_KP6, NO_NUM, {1, bit(6), 0}},
+    {"Down", SDLK_KP2, NO_NUM, {1, bit(7), 0}},
+    {"Return", SDLK_KP_ENTER, ANY, {1, bit(2), 0}},
+    {"+", SDLK_KP_PLUS, ANY, {3, bit(3), LINE_SHIFT}},
+    {"-", SDLK_KP_MINUS, ANY, {3, bit(5), 0}},
+    {"*", SDLK_KP_MULTIPLY, ANY, {3, bit(2), LINE_SHIFT}},
+    {"/", SDLK_KP_DIVIDE, ANY, {3, bit(7), 0}},
     // The machine's modifier keys on their own, held as long as the host key is.
     {"СС", SDLK_F5, ANY, {0, 0, LINE_SHIFT}},
     {"УС", SDLK_F6, ANY, {0, 0, LINE_CONTROL}},
@@ -134,37 +162,88 @@ const int key_map_size = int(sizeof key_map / sizeof key_map[0]);
 
 namespace {
 
-// Both Shift keys count as the left one. Num Lock is a lock state most hosts keep
-// on, not a key the user holds; matching it would leave nothing but the special
-// keys typing.
-int matching_mods() {
-    int mods = SDL_GetModState() & ~KMOD_NUM;
-    if (mods & KMOD_RSHIFT) mods = (mods & ~KMOD_RSHIFT) | KMOD_LSHIFT;
-    return mods;
-}
+bool is_letter(SDLKey sym) { return sym >= SDLK_a && sym <= SDLK_z; }
 
-void press(SDLKey sym) {
-    const int mods = matching_mods();
-    for (int i = 0; i < key_map_size; i++) {
-        const key_map_entry &entry = key_map[i];
-        if (entry.sym != sym || (entry.mods != mods && entry.mods != KEY_MODS_ANY)) continue;
-        keyboard_press(entry.key);
-        return;
-    }
-}
+bool is_host_key(SDLKey sym) { return sym > SDLK_UNKNOWN && sym < SDLK_LAST; }
 
-// Whatever the modifiers are now, every position the key can press comes up, so
-// nothing stays held after Shift is let go before the key.
-void release(SDLKey sym) {
+// The first entry for sym that takes mods (exactly, or any modifiers).
+const key_map_entry *find_entry(SDLKey sym, int mods) {
     for (int i = 0; i < key_map_size; i++)
-        if (key_map[i].sym == sym) keyboard_release(key_map[i].key);
+        if (key_map[i].sym == sym && (key_map[i].mods == mods || key_map[i].mods == ANY)) return &key_map[i];
+    return nullptr;
+}
+
+// The machine's letter rows also hold @ [ \ ] ^, which its Cyrillic alphabet turns
+// into letters; the host's sign keys type the signs in either alphabet.
+bool on_letter_rows(machine_key key) {
+    constexpr int FIRST_LETTER_SCAN = 4;
+    constexpr machine_key SPACE = {7, 0x80, 0};
+    return key.return_bit != 0 && key.scan >= FIRST_LETTER_SCAN && !keyboard_same_key(key, SPACE);
+}
+
+bool found(const key_map_entry *entry, machine_key &key) {
+    if (entry) key = entry->key;
+    return entry != nullptr;
 }
 
 }  // namespace
 
-void host_key_event(bool pressed, SDLKey sym) {
-    if (pressed) press(sym);
-    else release(sym);
+host_keys_state host_keys;
+
+bool host_key_lookup(SDLKey sym, SDLMod mod, machine_key &key, key_alphabet &alphabet) {
+    alphabet = key_alphabet::either;
+    if (found(find_entry(sym, mod & KMOD_NUM ? NUM : NO_NUM), key)) return true;
+    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    if (mod & (KMOD_ALT | KMOD_META)) return found(find_entry(sym, ANY), key);
+    if (ctrl && is_letter(sym) && found(find_entry(sym, 0), key)) {
+        key.lines |= LINE_CONTROL;
+        return true;
+    }
+    if (ctrl) return found(find_entry(sym, ANY), key);
+    if ((mod & KMOD_CAPS) && found(find_entry(sym, CAPS), key)) {
+        alphabet = key_alphabet::cyrillic;
+        return true;
+    }
+    const key_map_entry *entry = find_entry(sym, mod & KMOD_SHIFT ? SHIFT : 0);
+    if (entry == nullptr && (mod & KMOD_SHIFT) && is_letter(sym)) {
+        entry = find_entry(sym, 0);
+        alphabet = key_alphabet::latin;
+    }
+    if (!found(entry, key)) return false;
+    if (!is_letter(sym) && on_letter_rows(key)) alphabet = key_alphabet::latin;
+    return true;
+}
+
+bool host_key_note(bool pressed, SDLKey sym) {
+    if (!is_host_key(sym)) return pressed;
+    const bool fresh = pressed && !host_keys.down[sym];
+    host_keys.down[sym] = pressed;
+    return fresh;
+}
+
+void host_key_event(bool pressed, SDLKey sym, SDLMod mod) {
+    if (!is_host_key(sym)) return;
+    if (!pressed) {
+        if (host_keys.pressed[sym]) key_queue_release(host_keys.machine[sym]);
+        host_keys.pressed[sym] = false;
+        return;
+    }
+    machine_key key;
+    key_alphabet alphabet;
+    if (host_keys.pressed[sym] || !host_key_lookup(sym, mod, key, alphabet)) return;
+    key_queue_press(key, alphabet);
+    host_keys.pressed[sym] = true;
+    host_keys.machine[sym] = key;
+}
+
+void host_keys_release_all() {
+    key_queue_release_all();
+    for (bool &pressed : host_keys.pressed) pressed = false;
+}
+
+void host_keys_lost_focus() {
+    host_keys_release_all();
+    for (bool &down : host_keys.down) down = false;
 }
 
 void host_keys_start() {

@@ -59,6 +59,11 @@ void command_help(const console_args &args) {
             const std::string padding(length < size_t(COMMAND_NAME_FIELD) ? COMMAND_NAME_FIELD - length : 1, ' ');
             console_print("%s%s - %s\n", command->name, padding.c_str(), command->help);
         }
+        for (const console_hotkey &hotkey : console_hotkeys) {
+            const size_t length = std::string(hotkey.keys).size();
+            const std::string padding(length < HOTKEY_NAME_FIELD ? HOTKEY_NAME_FIELD - length : 0, ' ');
+            console_print("%s%s - %s\n", hotkey.keys, padding.c_str(), hotkey.help);
+        }
         return;
     }
     if (const console_command *command = find_command(args[0])) {

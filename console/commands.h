@@ -28,6 +28,18 @@ constexpr int COMMAND_NAME_FIELD = 11;  // names are left-aligned in this many c
 // Ends with a null name. The shell defines it (app/commands.cpp).
 extern const console_command console_commands[];
 
+// A hotkey as `?` lists it under the commands.
+struct console_hotkey {
+    const char *keys;  // ASCII: "Alt+Return"
+    const char *help;  // CP866
+};
+
+// In the order `?` lists them. The shell defines it (app/dispatch.cpp) from its
+// hotkey table.
+extern const std::vector<console_hotkey> console_hotkeys;
+
+constexpr int HOTKEY_NAME_FIELD = 12;  // hotkeys are left-aligned in this many columns by `?`
+
 // Splits line into a command word and arguments and runs the command.
 void console_execute(const std::string &line);
 
@@ -37,5 +49,5 @@ std::string &trim_spaces(std::string &text);
 // The first table entry named exactly name, or nullptr.
 const console_command *find_command(const std::string &name);
 
-// `?`: the table, or the usage of the named command.
+// `?`: the table and the hotkeys, or the usage of the named command.
 void command_help(const console_args &args);

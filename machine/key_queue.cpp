@@ -94,18 +94,19 @@ void queue_press(machine_key key, key_alphabet alphabet) {
     enqueue(key, true, alphabet);
 }
 
-// A letter typed as a character gets СС when the machine is in the other alphabet.
+// A letter for an alphabet gets СС exactly when the machine is in the other one.
 machine_key as_played(const key_queue_event &event) {
     machine_key key = event.key;
+    if (event.alphabet == key_alphabet::either) return key;
     const bool cyrillic_now = bus_devices.rus_lat_indicator != 0;
-    if (event.alphabet == key_alphabet::latin && cyrillic_now) key.lines |= LINE_SHIFT;
-    if (event.alphabet == key_alphabet::cyrillic && !cyrillic_now) key.lines |= LINE_SHIFT;
+    const bool wants_cyrillic = event.alphabet == key_alphabet::cyrillic;
+    key.lines = uint8_t((key.lines & ~LINE_SHIFT) | (cyrillic_now != wants_cyrillic ? LINE_SHIFT : 0));
     return key;
 }
 
 }  // namespace
 
-void key_queue_press(machine_key key) { queue_press(key, key_alphabet::either); }
+void key_queue_press(machine_key key, key_alphabet alphabet) { queue_press(key, alphabet); }
 
 void key_queue_release(machine_key key) {
     auto found = find_down(key);

@@ -40,7 +40,8 @@ extern key_queue_state key_queue;
 
 // Queues a press of key (dropped if that key is down or queued to go down), or its
 // release (dropped if it is up or queued to go up). Keys are told apart by position.
-void key_queue_press(machine_key key);
+// A letter pressed for an alphabet gets the shift line when it plays in the other.
+void key_queue_press(machine_key key, key_alphabet alphabet = key_alphabet::either);
 void key_queue_release(machine_key key);
 
 // Queues a press and a release of the keys that type the machine character code

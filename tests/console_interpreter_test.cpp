@@ -96,8 +96,17 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
     };
     const int count = int(sizeof lines / sizeof lines[0]);
     for (int row = 0; row < count; ++row) EXPECT_EQ(console_row_trimmed(row), cp866(lines[row])) << row;
-    EXPECT_EQ(console_row_trimmed(count), "");
-    EXPECT_EQ(console.row, count);
+    // The hotkeys follow, their keys in a field of 12.
+    const int hotkeys = int(console_hotkeys.size());
+    ASSERT_GT(hotkeys, 0);
+    for (int i = 0; i < hotkeys; ++i) {
+        const std::string keys = console_hotkeys[i].keys;
+        EXPECT_EQ(console_row_trimmed(count + i), keys + std::string(12 - keys.size(), ' ') + " - " +
+                                                      console_hotkeys[i].help)
+            << keys;
+    }
+    EXPECT_EQ(console_row_trimmed(count + hotkeys), "");
+    EXPECT_EQ(console.row, count + hotkeys);
     EXPECT_EQ(console.column, 0);
 }
 

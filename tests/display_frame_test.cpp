@@ -8,6 +8,7 @@
 #include "bus/bus.h"
 #include "machine/devices.h"
 #include "tests/display_fixture.h"
+#include "tests/key_support.h"
 
 namespace {
 
@@ -124,18 +125,21 @@ TEST_F(FrameTest, FullScreenToggleTwiceGivesACompleteWindowAgain) {
     EXPECT_TRUE(any_lit(22 + 77 * 6, 42 + 29 * 10, 6, 8)) << "the toggle presents a complete frame";
 }
 
-TEST_F(FrameTest, AltReturnTogglesAndGoesOnAsReturn) {
+// The window's switch is all Alt+Return does: the machine sees no Return.
+TEST_F(FrameTest, AltReturnTogglesAndReachesNoOne) {
     SDL_Event e = {};
     e.type = e.key.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_RETURN;
     e.key.keysym.mod = KMOD_RALT;
-    keyboard_reset();
+    reset_keys();
     EXPECT_TRUE(dispatch_event(e));
     EXPECT_TRUE(full_screen);
-    EXPECT_EQ(keyboard_matrix.scan_lines[1] & 0x04, 0) << "Return is pressed on the machine";
+    play_keys();
+    EXPECT_EQ(keyboard_matrix.scan_lines[1], 0xFF) << "no Return on the machine";
     e.type = e.key.type = SDL_KEYUP;
     EXPECT_TRUE(dispatch_event(e));
     EXPECT_TRUE(full_screen) << "the release toggles nothing";
+    play_keys();
     EXPECT_EQ(keyboard_matrix.scan_lines[1], 0xFF);
     toggle_full_screen();
 }

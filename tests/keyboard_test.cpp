@@ -5,6 +5,8 @@
 #include <utility>
 #include "bus/bus.h"
 #include "app/host_keys.h"
+#include "key_support.h"
+#include "machine/devices.h"
 #include "machine/keyboard.h"
 
 namespace {
@@ -12,10 +14,9 @@ namespace {
 class Keyboard : public testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetModState(KMOD_NONE);
-        keyboard_reset();
+        reset_keys();
+        bus_devices.rus_lat_indicator = 0;
     }
-    void TearDown() override { SDL_SetModState(KMOD_NONE); }
 
     // What the processor sees scanning one line: 8001h and 8002h.
     static std::pair<uint8_t, uint8_t> scan(int line) {
@@ -65,19 +66,33 @@ TEST_F(Keyboard, PressesReachTheProcessor) {
         {KMOD_LSHIFT, SDLK_SEMICOLON, 3, 0xFB, 0xBF},           // : holds control
         {KMOD_LSHIFT, SDLK_2, 4, 0xFE, 0xFF},                   // @
         {KMOD_LSHIFT, SDLK_MINUS, 2, 0xFE, 0xDF},               // _
+        {KMOD_LSHIFT, SDLK_a, 4, 0xFD, 0xFF},                   // Shift with a letter: the Latin letter
         {KMOD_CAPS, SDLK_f, 4, 0xFD, 0xDF},                     // А
         {KMOD_CAPS, SDLK_COMMA, 4, 0xFB, 0xDF},                 // Б
         {KMOD_CAPS, SDLK_QUOTE, 7, 0xEF, 0xDF},                 // Э
+        {KMOD_CAPS | KMOD_LSHIFT, SDLK_f, 4, 0xFD, 0xDF},       // still А
+        {KMOD_CAPS, SDLK_1, 2, 0xFD, 0xFF},                     // Caps Lock leaves digits,
+        {KMOD_CAPS, SDLK_MINUS, 3, 0xDF, 0xFF},                 // signs
+        {KMOD_CAPS | KMOD_LSHIFT, SDLK_1, 2, 0xFD, 0xDF},       // and shifted signs alone
+        {KMOD_LCTRL, SDLK_c, 4, 0xF7, 0xBF},                    // Ctrl with a letter holds УС
+        {KMOD_RCTRL | KMOD_CAPS, SDLK_z, 7, 0xFB, 0xBF},
         {KMOD_LCTRL | KMOD_LALT, SDLK_HOME, 0, 0xFE, 0xFF},     // special keys take any
         {KMOD_CAPS | KMOD_LSHIFT, SDLK_SPACE, 7, 0x7F, 0xFF},
+        {KMOD_NONE, SDLK_ESCAPE, 0, 0xFB, 0xFF},                // АР2
         {KMOD_NUM, SDLK_a, 4, 0xFD, 0xFF},                      // Num Lock does not count
         {KMOD_NUM | KMOD_LSHIFT, SDLK_1, 2, 0xFD, 0xDF},
         {KMOD_NUM | KMOD_CAPS, SDLK_f, 4, 0xFD, 0xDF},
+        {KMOD_NUM, SDLK_KP7, 2, 0x7F, 0xFF},                    // keypad 7 with Num Lock
+        {KMOD_NUM, SDLK_KP_PERIOD, 3, 0xBF, 0xFF},
+        {KMOD_NONE, SDLK_KP7, 0, 0xFE, 0xFF},                   // and Home without it
+        {KMOD_NONE, SDLK_KP8, 1, 0xDF, 0xFF},                   // ↑
+        {KMOD_NONE, SDLK_KP9, 0, 0xFD, 0xFF},                   // СТР
+        {KMOD_NONE, SDLK_KP_ENTER, 1, 0xFB, 0xFF},              // ВК either way
+        {KMOD_NUM, SDLK_KP_MULTIPLY, 3, 0xFB, 0xDF},            // *
     };
     for (auto c : cases) {
-        keyboard_reset();
-        SDL_SetModState(SDLMod(c.mods));
-        host_key_event(true, c.sym);
+        reset_keys();
+        host_key(true, c.sym, c.mods);
         auto [return_lines, port_c] = scan(c.scan);
         EXPECT_EQ(return_lines, c.return_lines) << SDL_GetKeyName(c.sym) << " mods " << c.mods;
         EXPECT_EQ(port_c, c.port_c) << SDL_GetKeyName(c.sym) << " mods " << c.mods;
@@ -89,38 +104,40 @@ TEST_F(Keyboard, PressesWithOtherModifiersDoNothing) {
         int mods;
         SDLKey sym;
     } cases[] = {
-        {KMOD_LCTRL, SDLK_a}, {KMOD_RALT, SDLK_a}, {KMOD_LMETA, SDLK_1},
-        {KMOD_CAPS, SDLK_1}, {KMOD_CAPS, SDLK_MINUS},             // no Latin symbols under Caps Lock
-        {KMOD_CAPS | KMOD_LSHIFT, SDLK_f},                        // nor letters with Shift as well
-        {KMOD_LSHIFT, SDLK_a},                                    // no shifted Latin letters
-        {KMOD_NONE, SDLK_F8}, {KMOD_NONE, SDLK_KP1},              // keys not in the table
+        {KMOD_RALT, SDLK_a}, {KMOD_LMETA, SDLK_1}, {KMOD_LALT | KMOD_LCTRL, SDLK_c},
+        {KMOD_LCTRL, SDLK_1}, {KMOD_RCTRL, SDLK_SEMICOLON},      // Ctrl with what is no letter
+        {KMOD_LSHIFT, SDLK_LEFTBRACKET},                          // no { on the machine
+        {KMOD_NONE, SDLK_F8}, {KMOD_NONE, SDLK_KP5}, {KMOD_NONE, SDLK_KP3},  // keys not in the table
+        {KMOD_NONE, SDLK_KP_PERIOD}, {KMOD_NUM, SDLK_KP_EQUALS},
     };
     for (auto c : cases) {
-        keyboard_reset();
-        SDL_SetModState(SDLMod(c.mods));
-        host_key_event(true, c.sym);
+        reset_keys();
+        host_key(true, c.sym, c.mods);
         EXPECT_TRUE(all_up()) << SDL_GetKeyName(c.sym) << " mods " << c.mods;
     }
 }
 
 TEST_F(Keyboard, ReleaseLetsGoWhateverTheModifiers) {
-    host_key_event(true, SDLK_1);
-    SDL_SetModState(KMOD_LSHIFT);
-    host_key_event(false, SDLK_1);
+    host_key(true, SDLK_1);
+    host_key(false, SDLK_1, KMOD_LSHIFT);
     EXPECT_TRUE(all_up());
 
-    host_key_event(true, SDLK_1);  // ! with its shift line
-    SDL_SetModState(KMOD_NONE);
-    host_key_event(false, SDLK_1);
+    host_key(true, SDLK_1, KMOD_LSHIFT);  // ! with its shift line
+    host_key(false, SDLK_1);
     EXPECT_TRUE(all_up());
 
-    // A line F5 holds stays down over another key's release, until F5 goes up.
-    host_key_event(true, SDLK_F5);
-    SDL_SetModState(KMOD_LSHIFT);
-    host_key_event(true, SDLK_1);
-    host_key_event(false, SDLK_1);
+    // Lines F5 and F6 hold stay down over other keys' releases, until they go up.
+    host_key(true, SDLK_F5);
+    host_key(true, SDLK_1, KMOD_LSHIFT);
+    host_key(false, SDLK_1, KMOD_LSHIFT);
     EXPECT_EQ(keyboard_matrix.port_c & LINE_SHIFT, 0);
-    host_key_event(false, SDLK_F5);
+    host_key(false, SDLK_F5);
+    EXPECT_TRUE(all_up());
+    host_key(true, SDLK_F6);
+    host_key(true, SDLK_SEMICOLON, KMOD_LSHIFT);  // : holds УС itself
+    host_key(false, SDLK_SEMICOLON);
+    EXPECT_EQ(keyboard_matrix.port_c & LINE_CONTROL, 0);
+    host_key(false, SDLK_F6);
     EXPECT_TRUE(all_up());
 }
 
@@ -129,19 +146,18 @@ TEST_F(Keyboard, ReleaseLetsGoWhateverTheModifiers) {
 // line down.
 TEST_F(Keyboard, EveryKeyHeldWithRepeatComesUpClean) {
     const int states[] = {KMOD_NONE, KMOD_LSHIFT, KMOD_RSHIFT, KMOD_CAPS, KMOD_CAPS | KMOD_LSHIFT,
-                          KMOD_LCTRL, KMOD_RALT, KMOD_NUM, KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT | KMOD_CAPS};
+                          KMOD_LCTRL, KMOD_LCTRL | KMOD_CAPS, KMOD_RALT, KMOD_NUM,
+                          KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT | KMOD_CAPS};
     int stuck = 0, repeat_changed = 0;
     std::string first_stuck;
     for (int held : states) {
         for (int sym = 0; sym < SDLK_LAST; ++sym) {
-            keyboard_reset();
-            SDL_SetModState(SDLMod(held));
-            host_key_event(true, SDLKey(sym));
+            reset_keys();
+            host_key(true, SDLKey(sym), held);
             const keyboard_matrix_state once = keyboard_matrix;
-            for (int repeat = 0; repeat < 3; ++repeat) host_key_event(true, SDLKey(sym));
+            for (int repeat = 0; repeat < 3; ++repeat) host_key(true, SDLKey(sym), held);
             repeat_changed += memcmp(&once, &keyboard_matrix, sizeof once) != 0;
-            SDL_SetModState(SDLMod(held ^ (KMOD_LSHIFT | KMOD_CAPS)));
-            host_key_event(false, SDLKey(sym));
+            host_key(false, SDLKey(sym), held ^ (KMOD_LSHIFT | KMOD_CAPS | KMOD_NUM));
             if (!all_up() && stuck++ == 0)
                 first_stuck = "key " + std::to_string(sym) + " held with modifiers " + std::to_string(held);
         }
@@ -151,9 +167,9 @@ TEST_F(Keyboard, EveryKeyHeldWithRepeatComesUpClean) {
 }
 
 TEST_F(Keyboard, ReleaseLetsGoOnlyThatKey) {
-    host_key_event(true, SDLK_a);
-    host_key_event(true, SDLK_b);
-    host_key_event(false, SDLK_a);
+    host_key(true, SDLK_a);
+    host_key(true, SDLK_b);
+    host_key(false, SDLK_a);
     EXPECT_EQ(keyboard_matrix.scan_lines[4], 0xFB);
 }
 
@@ -163,23 +179,22 @@ TEST_F(Keyboard, FunctionKeysDriveTheModifierLinesAlone) {
         uint8_t port_c;
     } cases[] = {{SDLK_F5, 0xDF}, {SDLK_F6, 0xBF}, {SDLK_F7, 0x7F}};
     for (auto c : cases) {
-        SDL_SetModState(KMOD_CAPS);  // consulted by no table entry for these keys
-        host_key_event(true, c.sym);
+        host_key(true, c.sym, KMOD_CAPS);  // consulted by no table entry for these keys
         EXPECT_EQ(bus_read_byte(KEYBOARD_PORT_C), c.port_c) << SDL_GetKeyName(c.sym);
-        host_key_event(false, c.sym);
+        host_key(false, c.sym);
         EXPECT_TRUE(all_up()) << SDL_GetKeyName(c.sym);
     }
-    host_key_event(true, SDLK_F5);
-    host_key_event(true, SDLK_F6);
-    host_key_event(true, SDLK_F7);
+    host_key(true, SDLK_F5);
+    host_key(true, SDLK_F6);
+    host_key(true, SDLK_F7);
     EXPECT_EQ(bus_read_byte(KEYBOARD_PORT_C), 0x1F);
 }
 
 TEST_F(Keyboard, ReturnLinesCombineTheSelectedScanLines) {
-    host_key_event(true, SDLK_HOME);  // scan 0, return 0
-    host_key_event(true, SDLK_TAB);   // scan 1, return 0
-    host_key_event(true, SDLK_F1);    // scan 0, return 3
-    host_key_event(true, SDLK_SPACE); // scan 7, return 7
+    host_key(true, SDLK_HOME);  // scan 0, return 0
+    host_key(true, SDLK_TAB);   // scan 1, return 0
+    host_key(true, SDLK_F1);    // scan 0, return 3
+    host_key(true, SDLK_SPACE); // scan 7, return 7
     struct {
         uint8_t select;
         uint8_t lines;
@@ -192,8 +207,8 @@ TEST_F(Keyboard, ReturnLinesCombineTheSelectedScanLines) {
 
 TEST_F(Keyboard, ResetLetsEveryKeyGoAndStartTurnsRepeatOn) {
     SDL_EnableKeyRepeat(0, 0);
-    host_key_event(true, SDLK_RETURN);
-    host_key_event(true, SDLK_F7);
+    host_key(true, SDLK_RETURN);
+    host_key(true, SDLK_F7);
     keyboard_reset();
     EXPECT_TRUE(all_up());
     host_keys_start();
