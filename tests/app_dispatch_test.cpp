@@ -247,8 +247,8 @@ TEST_F(DispatchTest, LosingTheKeyboardLetsEveryKeyGo) {
 TEST_F(DispatchTest, HelpListsTheHotkeys) {
     reset_console_grid();
     console_execute("?");
-    std::string listed;
-    for (int row = 0; row < console.row; ++row) listed += console_row_trimmed(row) + "\n";
+    std::string listed = "\n";
+    for (const std::string &row : console_all_rows()) listed += row + "\n";
     for (const char *keys : {"Alt+Return   - ", "`            - ", "Ctrl+Left    - ", "Ctrl+Right   - ",
                              "F8           - ", "F10          - ", "F11          - "})
         EXPECT_NE(listed.find(std::string("\n") + keys), std::string::npos) << keys << " in\n" << listed;

@@ -95,18 +95,19 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "?           - список команд",
     };
     const int count = int(sizeof lines / sizeof lines[0]);
-    for (int row = 0; row < count; ++row) EXPECT_EQ(console_row_trimmed(row), cp866(lines[row])) << row;
+    // Longer than the grid: the first lines are read back from the scrollback.
+    const std::vector<std::string> rows = console_all_rows();
+    for (int row = 0; row < count; ++row) EXPECT_EQ(rows[row], cp866(lines[row])) << row;
     // The hotkeys follow, their keys in a field of 12.
     const int hotkeys = int(console_hotkeys.size());
     ASSERT_GT(hotkeys, 0);
     for (int i = 0; i < hotkeys; ++i) {
         const std::string keys = console_hotkeys[i].keys;
-        EXPECT_EQ(console_row_trimmed(count + i), keys + std::string(12 - keys.size(), ' ') + " - " +
-                                                      console_hotkeys[i].help)
+        EXPECT_EQ(rows[count + i], keys + std::string(12 - keys.size(), ' ') + " - " + console_hotkeys[i].help)
             << keys;
     }
-    EXPECT_EQ(console_row_trimmed(count + hotkeys), "");
-    EXPECT_EQ(console.row, count + hotkeys);
+    EXPECT_EQ(rows[count + hotkeys], "");
+    EXPECT_EQ(int(console.scrollback.size()) + console.row, count + hotkeys);
     EXPECT_EQ(console.column, 0);
 }
 
