@@ -66,8 +66,12 @@ done
 xdotool windowfocus "$window" 2>/dev/null || true
 xdotool type --delay 1 "$text"
 stop_hogs
-sleep 4  # two hold times a key, at the machine's own pace
-shown="$(screen_text)"
+# Two hold times a key, at the machine's own pace (slower while the host is busy).
+for _ in $(seq 1 20); do
+  sleep 1
+  shown="$(screen_text)"
+  [ "${#shown}" -ge $((3 + ${#text})) ] && break
+done
 [ "$shown" = "-->$text" ] || fail "fast typing on a loaded host arrived as '$shown'"
 x_press_slowly Return
 sleep 0.5
@@ -80,9 +84,9 @@ sleep 0.3
 xdotool keyup d
 sleep 0.3
 x_keys grave
-sleep 2.5  # far past the monitor's repeat delay
+sleep 3  # far past the monitor's repeat delay of 0.7 s of machine time
 first="$(screen_text)"
-sleep 1.5
+sleep 2
 [ "$(screen_text)" = "$first" ] || fail "a key held into the console went on repeating: '$(screen_text)'"
 case "$first" in
   "-->D" | "-->") ;;
