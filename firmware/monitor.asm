@@ -77,7 +77,10 @@ RPTNEXT EQU 100                 ; held passes between repeats
 TAPEDLY EQU 30                  ; half-bit delay, about 450 cycles; a written
                                 ; half-bit is about 578 cycles in all
 PACEN   EQU 10                  ; half-bits of leader timed by TPACE
-PACEOFS EQU 12                  ; poll-loop overhead taken off the measured wait
+PACEOFS EQU 8                   ; taken off the measured wait: the reader's own
+                                ; overhead, less a margin for the writer's pause
+                                ; between bytes (set by reading recordings from
+                                ; 0.4 to 3 times the written pace)
 RSTVEC  EQU 0030H               ; where RST 6 goes
 OPRST6  EQU 0F7H
 OPJMP   EQU 0C3H
@@ -497,6 +500,8 @@ RUBOUT: DB 08H,20H,08H,0
 
 ; -------------------------------------------------------------- keyboard
 
+; A = 00h and Z when no key is down, FFh and NZ when one is (the monitor's own
+; callers test Z).
 KSTAT:  XRA A
         STA KBSCAN
         LDA KBRET
@@ -760,7 +765,6 @@ CHKS3:  MOV A,C
 ; A key down ends any wait for the tape and goes back to the prompt.
 TKEY:   PUSH PSW
         CALL KSTAT
-        ORA A
         JNZ WARM
         POP PSW
         RET
@@ -805,10 +809,10 @@ RBIT:   CALL EDGEN
 ; 00h bytes in polls: the wait is half that count less PACEOFS (at least 1),
 ; in DELAY's 15-cycle steps. Uses B, D and E.
 TPACE:  CALL KSTAT
-        ORA A
         JNZ TPACE
         CALL EDGEN              ; from a transition on
-        MVI D,PACEN
+        CALL TPACE3             ; twice: the first count may have begun where
+TPACE3: MVI D,PACEN             ; the tape began, not at a half-bit's edge
         MVI E,0
 TPACE1: CALL EDGE
         DCR D
@@ -1338,8 +1342,9 @@ DTIN1:  CALL RBLOCK
         CALL PHEXHL
         JMP BADCMD
 
-; The assembler drops whatever lies past FFFFh without a word.
+; The assembler drops whatever lies past FFFFh without a word, and FFFEh-FFFFh
+; read as the seconds counter, not as ROM: the code must end below them.
 CODEEND:
-        .IF (CODEEND-1)/10000H
-        .ERROR "the monitor does not fit in 2 KB"
+        .IF (CODEEND-1)/0FFFEH
+        .ERROR "the monitor does not fit below FFFEh"
         .ENDIF

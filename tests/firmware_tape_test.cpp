@@ -11,7 +11,6 @@ using namespace firmware;
 
 namespace {
 
-constexpr uint16_t WRITE_TAPE_BLOCK = 0xF827;
 constexpr uint16_t WARM_START = 0xF86C;
 constexpr uint8_t TAPE_IN = 0x10;        // port C bit 4
 constexpr uint8_t TAPE_OUT = 0x01;       // bit 0 of a write to 8002h
@@ -57,8 +56,10 @@ bool play(const line_signal &signal, uint16_t pc, int64_t settle = 2000000) {
     int64_t now = 0;
     size_t next = 0;
     int level = 1;
+    bool reached = false;
     while (now < signal.length + settle) {
-        if (cpu.PC == pc) return true;
+        reached = cpu.PC == pc;
+        if (reached) break;
         while (next < signal.edges.size() && signal.edges[next] <= now) {
             level ^= 1;
             next++;
@@ -68,27 +69,23 @@ bool play(const line_signal &signal, uint16_t pc, int64_t settle = 2000000) {
         step();
         now += cpu.cycles - before;
     }
-    keyboard_matrix.port_c |= TAPE_IN;
-    return cpu.PC == pc;
+    keyboard_matrix.port_c |= TAPE_IN;  // the tape stops: the line rests high
+    return reached;
 }
 
-// The monitor's own writing of a block through F827h, as the line's edges in
-// the cycles it wrote them.
-line_signal record_block(uint16_t start, uint16_t end, uint16_t checksum) {
-    ram[CALLER] = OP_CALL;
-    ram[CALLER + 1] = uint8_t(WRITE_TAPE_BLOCK);
-    ram[CALLER + 2] = uint8_t(WRITE_TAPE_BLOCK >> 8);
-    ram[CALLER + 3] = OP_HLT;
-    cpu.SP = CALLER_STACK;
-    cpu.PC = CALLER;
-    cpu.HL = start;
-    cpu.DE = end;
-    cpu.BC = checksum;
+// The monitor's own writing of a block by the O directive (typed, Return held
+// down as the recording starts), as the line's edges in the cycles it wrote
+// them; the rows O printed.
+line_signal record_output(const std::string &line, std::vector<std::string> &shown) {
+    int first = cursor_row() + 1;
+    type(line);
     line_signal signal;
     int level = 1;
     int64_t now = 0;
     ram[KEYBOARD_PORT_C] = TAPE_OUT;
-    while (cpu.PC != CALLER + 3) {
+    keyboard_press(KEY_RETURN);
+    for (long steps = 0; steps < KEY_STEPS || cpu.PC != WARM_START; steps++) {
+        if (steps == KEY_STEPS) keyboard_release(KEY_RETURN);
         auto before = cpu.cycles;
         step();
         now += cpu.cycles - before;
@@ -97,6 +94,8 @@ line_signal record_block(uint16_t start, uint16_t end, uint16_t checksum) {
         level = written;
     }
     signal.length = now;
+    run(SETTLE_STEPS / 10);
+    for (int row = first; row < cursor_row(); row++) shown.push_back(text_row(row));
     return signal;
 }
 
@@ -153,11 +152,13 @@ protected:
     }
 };
 
-TEST_F(MonitorTapeIn, ReadsWhatTheMonitorWroteAtItsOwnPaceAndAQuarterEitherWay) {
+TEST_F(MonitorTapeIn, ReadsWhatOWroteAtItsOwnPaceAndAQuarterEitherWay) {
     const std::vector<uint8_t> bytes = pattern();
     const uint16_t sum = checksum(bytes);
     std::copy(bytes.begin(), bytes.end(), &ram[BLOCK_START]);
-    const line_signal written = record_block(BLOCK_START, BLOCK_END, sum);
+    std::vector<std::string> shown;
+    const line_signal written = record_output("O 300,3FF", shown);
+    EXPECT_EQ(shown, std::vector<std::string>{hex4(sum)});
     boot();
     const line_signal uniform = encode(block(BLOCK_START, bytes, sum), HALF_BIT);
     struct speed_case {
@@ -194,12 +195,17 @@ TEST_F(MonitorTapeIn, AChangedByteShowsBothChecksumsAndAQuestionMark) {
 }
 
 TEST_F(MonitorTapeIn, TheSyncByteIsFoundFromAnyPointOfTheLeader) {
-    // The tape starts moving part way into a bit, and with a short leader.
+    // A short leader that starts part way into a bit, 10 ms into the tape; the
+    // line rested low before the tape started, so the first change the reader
+    // sees is no half-bit's edge.
+    keyboard_matrix.port_c &= uint8_t(~TAPE_IN);
     const std::vector<uint8_t> bytes = {0x12, 0xE6, 0x00};
     std::vector<uint8_t> tape = block(0x2000, bytes, checksum(bytes));
     tape.erase(tape.begin(), tape.begin() + 240);
     line_signal signal = encode(tape, HALF_BIT);
-    for (int64_t &edge : signal.edges) edge -= 3 * HALF_BIT;
+    signal.edges.erase(signal.edges.begin(), signal.edges.begin() + 2);
+    for (int64_t &edge : signal.edges) edge += 20000;
+    signal.length += 20000;
     EXPECT_EQ(read_block("I", signal), std::vector<std::string>{"2000 2002 " + hex4(checksum(bytes))});
     EXPECT_EQ(std::vector<uint8_t>(&ram[0x2000], &ram[0x2003]), bytes);
 }
