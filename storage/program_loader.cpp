@@ -1,6 +1,7 @@
 // Program files and tape captures into memory, with a report of what was loaded
 // or why not.
 #include "storage/program_loader.h"
+#include "tape/tape_signal.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -38,22 +39,12 @@ std::string display_name(const std::string &path) {
 void check_trailer(const uint8_t *block, unsigned length, const uint8_t *after, size_t after_size) {
     if (after_size < TRAILER_SIZE || std::memcmp(after, TRAILER, sizeof TRAILER) != 0) return;
     const unsigned stored = big_endian_word(after + sizeof TRAILER);
-    const unsigned computed = tape_block_checksum(block, length);
+    const unsigned computed = tape_checksum(block, length);
     if (stored != computed)
         report(cp866("Контрольная сумма не совпадает: в файле %04X, у данных %04X\n"), stored, computed);
 }
 
 }  // namespace
-
-unsigned tape_block_checksum(const unsigned char *block, unsigned length) {
-    uint8_t high = 0, low = 0;
-    for (unsigned i = 0; i < length; i++) {
-        const unsigned sum = unsigned(low) + block[i];
-        low = uint8_t(sum);
-        if (i + 1 < length) high = uint8_t(high + block[i] + (sum >> 8));
-    }
-    return unsigned(high) << 8 | low;
-}
 
 bool load_program(const char *path) {
     // Names on disk are UTF-8; the console shows CP866.

@@ -13,6 +13,3 @@
 // loads. The processor is not touched. True when the block was loaded.
 bool load_program(const char *path);
 
-// The monitor's checksum of a block (F82Ah): for each byte the low half gains it;
-// for every byte but the last, the high half gains it and the low half's carry.
-unsigned tape_block_checksum(const unsigned char *block, unsigned length);

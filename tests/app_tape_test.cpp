@@ -2,6 +2,7 @@
 // manual mode, leaving when the capture cannot be written where it belongs, and
 // the quit signals. All in machine time, the monitor saving with its O.
 #include <gtest/gtest.h>
+#include "tape/tape_signal.h"
 #include <unistd.h>
 #include <algorithm>
 #include <csignal>
@@ -51,8 +52,7 @@ std::string all_captures() {
 // its checksum.
 std::string saved_block() {
     std::string block(reinterpret_cast<const char *>(ram + BLOCK_START), BLOCK_END - BLOCK_START + 1);
-    const unsigned sum =
-        tape_block_checksum(reinterpret_cast<const unsigned char *>(block.data()), unsigned(block.size()));
+    const unsigned sum = tape_checksum(reinterpret_cast<const unsigned char *>(block.data()), block.size());
     return std::string(256, '\0') + "\xE6" + char(BLOCK_START >> 8) + char(BLOCK_START & 0xFF) + char(BLOCK_END >> 8) +
            char(BLOCK_END & 0xFF) + block + std::string("\0\0\xE6", 3) + char(sum >> 8) + char(sum & 0xFF);
 }

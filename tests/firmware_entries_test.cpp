@@ -1,5 +1,6 @@
 // The monitor's subroutine table, each entry called from a small routine.
 #include <gtest/gtest.h>
+#include "tape/tape_signal.h"
 #include <vector>
 #include "firmware_support.h"
 #include "storage/program_loader.h"
@@ -212,7 +213,7 @@ TEST_F(MonitorEntries, ChecksumCarriesIntoTheHighByteButForTheLastByte) {
         cpu.DE = uint16_t(0x1000 + block.size() - 1);
         ASSERT_TRUE(call_entry(CHECKSUM));
         EXPECT_EQ(cpu.BC, checksum_model(block)) << block.size();
-        EXPECT_EQ(tape_block_checksum(block.data(), unsigned(block.size())), cpu.BC) << "the loader's";
+        EXPECT_EQ(tape_checksum(block.data(), block.size()), cpu.BC) << "the loader's";
         EXPECT_EQ(cpu.HL, 0x1000);
     }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tape/tape_signal.h"
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
@@ -122,7 +123,7 @@ std::string capture(size_t leader, int start, const std::string &block, int chec
 }
 
 unsigned checksum_of(const std::string &block) {
-    return tape_block_checksum(reinterpret_cast<const unsigned char *>(block.data()), unsigned(block.size()));
+    return tape_checksum(reinterpret_cast<const unsigned char *>(block.data()), block.size());
 }
 
 TEST_F(ProgramLoader, CapturesLoadAtTheirOwnAddresses) {
