@@ -49,8 +49,15 @@ bool write_whole(const std::string &path, const std::string &bytes) {
 
 void tape_wav_capture_write(int level, int64_t now, bool capturing) {
     tape_wav_capture_state &w = tape_wav_capture;
-    if (w.on && capturing) {
+    if (w.on && capturing && !w.too_long) {
         tape_line_span &span = w.pending;
+        if (span.changes.size() + w.kept.changes.size() >= TAPE_WAV_MAX_CHANGES) {
+            w.too_long = true;
+            w.pending = tape_line_span();
+            w.kept = tape_line_span();
+            w.line_level = level;
+            return;
+        }
         if (span.start < 0) {
             span.start = now;
             span.level_before = w.line_level;
@@ -73,6 +80,13 @@ bool tape_wav_capture_write_out(const std::string &capture_name) {
     if (!w.on) {
         w.pending = tape_line_span();
         return true;
+    }
+    if (w.too_long) {
+        w.too_long = false;
+        w.kept_written = true;
+        w.kept_name = capture_name;
+        report(cp866("Запись '%s' слишком длинна для WAV: он не записан\n"), capture_name.c_str());
+        return false;
     }
     // A new capture starts its own WAV, unless the last one could not be written:
     // what it held goes into the next one instead of being lost.

@@ -4,9 +4,14 @@
 // file of the capture's name ending in ".wav" (tape/wav.h's format). Each write-out
 // of the capture writes the WAV again, whole, holding everything captured under that
 // name; it starts at the first write to the line and ends a half-bit after the last.
+// A capture of more level changes than TAPE_WAV_MAX_CHANGES (a program that never
+// stops writing the line) gets no WAV, and says so, rather than all of memory.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+constexpr size_t TAPE_WAV_MAX_CHANGES = 4 * 1024 * 1024;  // level changes a WAV holds: four saves of all memory
 
 // Writes to the line over a stretch of machine time.
 struct tape_line_span {
@@ -17,12 +22,13 @@ struct tape_line_span {
 };
 
 struct tape_wav_capture_state {
-    bool on;                 // write a WAV beside every capture
-    int line_level = 1;      // the line now (it idles high)
-    tape_line_span pending;  // written to the line since the last write-out, while capturing
-    tape_line_span kept;     // what the WAV of kept_name holds
-    std::string kept_name;   // the capture whose WAV was written last
+    bool on = false;           // write a WAV beside every capture
+    int line_level = 1;        // the line now (it idles high)
+    tape_line_span pending;    // written to the line since the last write-out, while capturing
+    tape_line_span kept;       // what the WAV of kept_name holds
+    std::string kept_name;     // the capture whose WAV was written last
     bool kept_written = true;  // and it could be
+    bool too_long = false;     // more than TAPE_WAV_MAX_CHANGES came: nothing kept until the next write-out
 };
 
 extern tape_wav_capture_state tape_wav_capture;

@@ -14,9 +14,10 @@ constexpr size_t SUB_FORMAT_OFFSET = 24;
 constexpr uint16_t FORMAT_PCM = 1;
 constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
 
-// The level decision. The running mean follows a DC offset and its drift within a
-// few bits; the swing, slower, sizes the hysteresis, which never drops below a
-// floor so that the hiss of a silent stretch stays one level.
+// The level decision. The running mean follows a DC offset and its drift over some
+// twenty bits, long enough that runs of one bit value barely move it; the swing
+// sizes the hysteresis, which never drops below a floor so that the hiss of a
+// silent stretch stays one level.
 constexpr double MEAN_SECONDS = 0.01;
 constexpr double SWING_SECONDS = 0.01;
 constexpr double HYSTERESIS_SHARE = 0.25;  // of the swing, each side of the mean

@@ -151,6 +151,22 @@ TEST_F(TapeWavCapture, AWavThatCannotBeWrittenIsReportedAndGoesIntoTheNext) {
     EXPECT_EQ(read_wav("b.wav"), both) << "nothing captured is lost";
 }
 
+TEST_F(TapeWavCapture, ALineThatNeverStopsGetsNoWavAndCostsNoMore) {
+    start_capture("a.tap");
+    // 00h bytes change the level at every write: two changes a bit, 16 a byte.
+    send(bytes(TAPE_WAV_MAX_CHANGES / 16 + 1, 0x00));
+    EXPECT_TRUE(tape_wav_capture.pending.changes.empty()) << "what was kept is let go";
+    tape_stop_recording();
+    EXPECT_TRUE(file_exists("a.tap"));
+    EXPECT_FALSE(file_exists("a.wav"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("'a.tap'"), std::string::npos) << reports[0];
+    start_capture("b.tap");
+    send(block(4));
+    tape_stop_recording();
+    EXPECT_EQ(read_wav("b.wav"), after_sync(block(4))) << "the next capture has its WAV again";
+}
+
 TEST_F(TapeWavCapture, OffKeepsNothingAndWritesNoWav) {
     tape_wav_capture.on = false;
     start_capture("a.tap");
