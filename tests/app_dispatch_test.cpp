@@ -200,6 +200,18 @@ TEST_F(DispatchTest, TogglesActOncePerPhysicalPress) {
     press(SDLK_RETURN, KMOD_LALT);
     release(SDLK_RETURN, KMOD_LALT);
 
+    // F11 held resets once: its repeat after the reset asks for none.
+    press(SDLK_F11);
+    EXPECT_EQ(machine.reset_requested, 1);
+    machine.reset_requested = 0;  // as the run does
+    for (int repeat = 0; repeat < 5; ++repeat) press(SDLK_F11);
+    EXPECT_EQ(machine.reset_requested, 0);
+    release(SDLK_F11);
+    press(SDLK_F11);
+    EXPECT_EQ(machine.reset_requested, 1);
+    release(SDLK_F11);
+    machine.reset_requested = 0;
+
     console.alpha = 100;
     for (int repeat = 0; repeat < 10; ++repeat) press(SDLK_LEFT, KMOD_LCTRL);
     EXPECT_EQ(console.alpha, 90) << "Ctrl+Left held keeps stepping";
