@@ -6,12 +6,11 @@
 // In: PCM of 8 or 16 bits, mono or stereo (the first channel is heard), 8,000 to
 // 192,000 Hz, as real cassettes give it: the level is decided with hysteresis around
 // a running mean, so a DC offset and noise below the hysteresis do no harm, and the
-// edges are placed where the signal crosses that mean between two samples. A tape
-// that ran fast or slow is brought to the monitor's own writing pace, block by
-// block, from its leader (the 00h bytes before each block): the monitor's reader
-// follows a tape's pace on the uniform signal of a file but misses bits of its own
-// uneven writing played a quarter fast. Not read: compressed formats, floating
-// point, 24 or 32 bits, more than two channels, polarity inverted by the recorder.
+// edges are placed where the signal crosses that mean between two samples. The
+// timing is the recording's own: a tape that ran fast or slow plays so, and the
+// monitor's reader follows it, timing the leader of each block; how fast the first
+// leader ran is told. Not read: compressed formats, floating point, 24 or 32 bits,
+// more than two channels, polarity inverted by the recorder.
 #include <cstdint>
 #include <string>
 #include "tape/tape_signal.h"
@@ -38,7 +37,7 @@ enum class wav_error {
 
 struct wav_recording {
     wav_error error = wav_error::none;
-    tape_signal signal;  // the line's levels in machine cycles, at the monitor's pace
+    tape_signal signal;  // the line's levels in machine cycles, at the recording's own pace
     int rate = 0;        // samples per second, from the header
     int channels = 0;
     int bits = 0;

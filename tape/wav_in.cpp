@@ -1,4 +1,4 @@
-// WAV files into signals: the header, the level decision, the speed.
+// WAV files into signals: the header, the level decision, the speed it ran at.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -160,15 +160,10 @@ void drop_clicks(std::vector<int64_t> &edges) {
     edges.resize(kept);
 }
 
-struct speed_mark {
-    int64_t from;  // recording time at which the leader starts
-    double scale;  // the monitor's leader bit over this leader's
-};
-
-// Every leader and its speed, in order. Each edge is looked at a bounded number of
-// times: a run that is no leader is skipped whole.
-std::vector<speed_mark> find_leaders(const std::vector<int64_t> &edges) {
-    std::vector<speed_mark> marks;
+// How fast the first leader ran against the monitor's writing (1.25: 25 % fast),
+// or 1 when there is none. Each edge is looked at a bounded number of times: a run
+// that is no leader is skipped whole.
+double first_leader_speed(const std::vector<int64_t> &edges) {
     const double bit = double(TAPE_MONITOR_LEADER_BYTE_CYCLES) / 8;
     auto whole_bit = [&](size_t k) { return double(edges[k + 2] - edges[k]); };
     for (size_t first = 0; first + 2 < edges.size();) {
@@ -180,32 +175,10 @@ std::vector<speed_mark> find_leaders(const std::vector<int64_t> &edges) {
             mean += (spacing - mean) / double(last - first + 1);
         }
         if (last - first >= LEADER_MIN_EDGES && mean >= LEADER_FASTEST * bit && mean <= LEADER_SLOWEST * bit)
-            marks.push_back({edges[first], bit / mean});
+            return bit / mean;
         first = last;
     }
-    return marks;
-}
-
-// Recording time into the monitor's time: each stretch from one leader to the next
-// at that leader's speed, the stretch before the first at the first's.
-void bring_to_speed(tape_signal &signal, const std::vector<speed_mark> &marks) {
-    if (marks.empty()) return;
-    size_t mark = 0;
-    double from = 0, to = 0;  // where the current stretch starts, in both times
-    auto map = [&](int64_t t) {
-        while (mark + 1 < marks.size() && t >= marks[mark + 1].from) {
-            to += (double(marks[mark + 1].from) - from) * marks[mark].scale;
-            from = double(marks[mark + 1].from);
-            mark++;
-        }
-        return std::llround(to + (double(t) - from) * marks[mark].scale);
-    };
-    int64_t previous = -1;
-    for (int64_t &edge : signal.edges) {
-        edge = std::max<int64_t>(map(edge), previous + 1);
-        previous = edge;
-    }
-    signal.length = std::max<int64_t>(map(signal.length), previous + 1);
+    return 1;
 }
 
 }  // namespace
@@ -218,8 +191,6 @@ wav_recording tape_wav_decode(const std::string &file) {
     if (out.error != wav_error::none) return out;
     decide_levels(s, f, out.signal);
     drop_clicks(out.signal.edges);
-    const std::vector<speed_mark> marks = find_leaders(out.signal.edges);
-    if (!marks.empty()) out.speed = marks.front().scale;
-    bring_to_speed(out.signal, marks);
+    out.speed = first_leader_speed(out.signal.edges);
     return out;
 }

@@ -102,8 +102,8 @@ TEST_F(ConsoleTape, RecordingsPlayInSeconds) {
     EXPECT_EQ(run("tape play cassette.wav"), cp866("WAV 22050 Гц, 16 бит, стерео, скорость ленты 110%"));
     cpu.cycles += 2 * TAPE_CLOCK_HZ / 10;
     run("tape");
-    EXPECT_EQ(console_row_trimmed(1), cp866("лента 'cassette.wav' играет: 0.2 из 2.6 с"));
-    EXPECT_EQ(tape_caption_field(), ", play: 0.2/2.6 s");
+    EXPECT_EQ(console_row_trimmed(1), cp866("лента 'cassette.wav' играет: 0.2 из 2.4 с"));
+    EXPECT_EQ(tape_caption_field(), ", play: 0.2/2.4 s");
 }
 
 TEST_F(ConsoleTape, FilesThatCannotPlayAreRefusedAndTheTapeStaysAsItWas) {

@@ -66,8 +66,7 @@ TEST(TapeWav, WhatIsWrittenReadsBackWithItsTiming) {
     EXPECT_NEAR(double(recording.signal.length), double(signal.length), 0.001 * double(signal.length));
 }
 
-// Files play at 556 cycles a half-bit, a little faster than the monitor writes;
-// a recording of that is brought to the monitor's pace like any other.
+// Files play at 556 cycles a half-bit, a little faster than the monitor writes.
 TEST(TapeWav, TheMonitorsPaceIsTheMeasure) {
     wav_recording recording = tape_wav_decode(tape_wav_encode(tape_encode_bytes(block(64, 37))));
     EXPECT_NEAR(recording.speed, double(TAPE_MONITOR_LEADER_BYTE_CYCLES) / TAPE_BYTE_CYCLES, 0.001);
@@ -93,30 +92,11 @@ TEST(TapeWav, RecordingsOfAnyFormAndSpeedGiveTheBytes) {
             wav_recording recording = tape_wav_decode(tape_test::recorded_wav(signal, form));
             ASSERT_EQ(recording.error, wav_error::none);
             EXPECT_NEAR(recording.speed, speed, 0.01 * speed);
-            EXPECT_EQ(tape_test::read_after_sync(recording.signal), after_sync(tape));
-            EXPECT_NEAR(double(recording.signal.length), double(signal.length), 0.01 * double(signal.length))
-                << "brought to the monitor's pace";
+            EXPECT_EQ(tape_test::read_after_sync(recording.signal, recording.speed), after_sync(tape));
+            EXPECT_NEAR(double(recording.signal.length), double(signal.length) / speed, 0.001 * double(signal.length))
+                << "the recording's own timing";
         }
     }
-}
-
-TEST(TapeWav, EachBlockIsBroughtToSpeedByItsOwnLeader) {
-    const bytes first = block(100, 11), second = block(100, 13);
-    tape_test::recording_form slow{22050, 16, 1, 0.4, 0, 0.02, 0.8}, fast = slow;
-    fast.speed = 1.2;
-    const std::string a = tape_test::recorded_wav(tape_test::written_by_monitor(first), slow);
-    const std::string b = tape_test::recorded_wav(tape_test::written_by_monitor(second), fast, 2);
-    const std::string data = a.substr(44) + b.substr(44);
-    wav_recording recording = tape_wav_decode(wav_header(22050, 16, 1, uint32_t(data.size())) + data);
-    ASSERT_EQ(recording.error, wav_error::none);
-    EXPECT_NEAR(recording.speed, 0.8, 0.01);
-    const double both = double(tape_test::written_by_monitor(first).length + tape_test::written_by_monitor(second).length);
-    EXPECT_NEAR(double(recording.signal.length), both, 0.01 * both) << "each at the monitor's pace";
-    bytes read = tape_test::read_after_sync(recording.signal);
-    bytes one = after_sync(first), two = after_sync(second);
-    ASSERT_GE(read.size(), one.size() + two.size());
-    EXPECT_EQ(bytes(read.begin(), read.begin() + long(one.size())), one);
-    EXPECT_EQ(bytes(read.end() - long(two.size()), read.end()), two);
 }
 
 TEST(TapeWav, HissMakesNoEdges) {
