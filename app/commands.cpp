@@ -125,6 +125,7 @@ const console_command console_commands[] = {
     {"type", command_type, cp866("набрать текстовый файл на клавиатуре РК"), cp866("type имя файла | type stop"),
      command_file_names},
     {"sound", command_sound, cp866("звук динамика"), "sound [ on | off ]"},
+    {"speed", command_speed, cp866("скорость: реальная или наибольшая"), "speed [ real | max ]"},
     {"?", command_help, cp866("список команд"), cp866("? [ команда ]")},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
@@ -206,4 +207,20 @@ void command_sound(const console_args &args) {
     console_print("sound %s\n", sound.enabled ? "on" : "off");
     if (sound.enabled && !sound.why_silent.empty())
         console_print(cp866("но звука нет: %s\n"), sound.why_silent.c_str());
+}
+
+void command_speed(const console_args &args) {
+    struct speed_word {
+        const char *word;
+        pacing_mode mode;
+    };
+    static const speed_word words[] = {{"real", PACING_REAL}, {"max", PACING_MAX}};
+    if (!args.empty()) {
+        const speed_word *known = nullptr;
+        for (const speed_word &w : words)
+            if (args[0] == w.word) known = &w;
+        if (known) run_loop_set_mode(known->mode);
+        else console_print(cp866("неверная скорость (%s)"), args[0].c_str());
+    }
+    console_print("speed %s, %.1f%%\n", run_state.pacing.mode == PACING_REAL ? "real" : "max", double(run_state.speed));
 }

@@ -21,6 +21,7 @@ void command_screenshot(const console_args &args);  // [ name ]: the screen as a
 void command_copy(const console_args &args);        // [ name ]: the screen as UTF-8 text
 void command_type(const console_args &args);        // name | stop: a text file typed on the machine
 void command_sound(const console_args &args);       // [ on | off ], the last one counts
+void command_speed(const console_args &args);       // [ real | max ]: pacing, and the speed reached
 
 // The names in files_directory (CP866, as the console shows them) that begin with
 // prefix, in the order the directory gives them; none beginning with '.'.

@@ -47,6 +47,10 @@ void zoom_window() { set_window_zoom(zoom); }
 
 void take_screenshot() { screenshot_save("", std::time(nullptr)); }
 
+void toggle_speed() {
+    run_loop_set_mode(run_state.pacing.mode == PACING_REAL ? PACING_MAX : PACING_REAL);
+}
+
 struct hotkey {
     SDLKey sym;
     int mods;           // one of these must be held; 0: none needed
@@ -79,6 +83,7 @@ const hotkey hotkeys[] = {
     {SDLK_3, ALT, 0, false, false, zoom_window<3>, then_do::consume, nullptr, nullptr},
     {SDLK_4, ALT, 0, false, false, zoom_window<4>, then_do::consume, nullptr, nullptr},
     {SDLK_PRINT, 0, 0, false, false, take_screenshot, then_do::consume, "Print Screen", cp866("снимок экрана")},
+    {SDLK_F12, 0, 0, false, false, toggle_speed, then_do::consume, "F12", cp866("реальная или наибольшая скорость")},
 };
 
 const hotkey *find_hotkey(const SDL_KeyboardEvent &key) {

@@ -1,19 +1,21 @@
 #pragma once
 // The application shell: start-up, the run loop and the host event dispatch.
 //
-// The loop does not pace the machine: one instruction per pass, as fast as the
-// host allows, with a frame whenever more than 39 ms of host time have passed
-// and the speed reached against the 2 MHz clock in the window caption.
+// The loop paces the machine: slices of machine time as real time makes them due
+// (or back to back at max speed), host events between them at least every few
+// milliseconds, a frame at 50 Hz of host time, sleep in between, and the speed
+// reached against the 2 MHz clock in the window caption.
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include "SDL.h"
+#include "app/pacing.h"
 #include "machine/machine.h"
 
-constexpr uint32_t FRAME_INTERVAL_MS = 39;    // a frame when more than this has passed
-constexpr uint32_t STATS_INTERVAL_MS = 1000;  // statistics when more than this has passed
-constexpr int64_t MACHINE_SLICE_CYCLES = 1;   // machine time per pass: one instruction
+constexpr int64_t FRAME_INTERVAL_US = 20000;  // 50 frames a second, the machine's own rate
+constexpr int64_t STATS_INTERVAL_US = 1000000;  // statistics when more than this has passed
+constexpr int64_t MAX_SPEED_BURST_US = 2000;  // max speed runs slices this long between event checks
 constexpr size_t CAPTION_SIZE = 128;
 
 // What the shell keeps between commands.
@@ -27,29 +29,46 @@ extern shell_state shell;
 // none has. The handler only sets it; the run loop ends at its next pass.
 extern volatile sig_atomic_t quit_signal;
 
-// Local to the run loop, all zero when it starts.
+// The run loop's state, program-wide so that F12 and the console reach the mode.
 struct run_loop_state {
-    uint32_t last_frame_ticks;  // SDL_GetTicks of the last frame
-    uint32_t last_stats_ticks;  // SDL_GetTicks of the last statistics update
-    int64_t last_stats_cycles;  // machine time at the last statistics update
-    int frame_count;            // frames since the last statistics update
-    int fps;                    // frame_count at the last update
-    float speed;                // percent of the 2 MHz clock in the last period
-    int delay;                  // figure of the excess speed, shown only
+    pacing_state pacing;         // real or max, and how far the machine is from real time
+    int64_t next_frame_us;       // host time the next frame is due
+    int64_t stats_start_us;      // host time of the last statistics update
+    int64_t stats_start_cycles;  // machine time at the last statistics update
+    int frame_count;             // frames since the last statistics update
+    int fps;                     // frame_count at the last update
+    float speed;                 // percent of the 2 MHz clock in the last period
+    int delay;                   // figure of the excess speed, shown only
+    std::string caption;         // as last set, so that an unchanged one is not sent again
 };
+
+extern run_loop_state run_state;
 
 struct run_statistics {
     float speed;
     int delay;
 };
 
-// Speed and delay for the cycles of one statistics period.
+// Speed and delay for the cycles of one second of host time.
 run_statistics statistics_for_cycles(int64_t cycles);
+
+// Speed and delay for the cycles of a period that lasted host_us microseconds:
+// the speed is the cycles over 2,000,000 times the period's seconds.
+run_statistics statistics_for_period(int64_t cycles, int64_t host_us);
 
 // The status line "tape: ..., render: ..., fps: ..., delay: ..., speed: ...%, CxR"
 // into text (CAPTION_SIZE bytes).
 void format_caption(char *text, bool tape, uint32_t render, int fps, int delay, float speed, int columns,
                     int rows);
+
+// The host's monotonic clock in microseconds.
+int64_t host_clock_us();
+
+// Starts the loop's state at host time now_us in a pacing mode.
+void run_loop_start(run_loop_state &state, int64_t now_us, pacing_mode mode);
+
+// F12 and the speed command: real time or as fast as the host allows.
+void run_loop_set_mode(pacing_mode mode);
 
 // Start-up in order, up to the first prompt. Failures end the program with status 1.
 // What is reported on the way (a monitor image or font on disk that is odd, a
@@ -61,15 +80,23 @@ void start_up(int argc, char **argv);
 // way F10 does, its capture written out.
 void catch_quit_signals();
 
-// A frame with a fresh caption, and the statistics once a second (step 2 of a pass).
-void run_frame(run_loop_state &state, uint32_t now);
+// A frame with the caption (sent only when it changed), and the statistics when
+// more than a second of host time has passed since the last ones.
+void run_frame(run_loop_state &state, int64_t now_us);
 
-// One pass: frame when due, every pending event, then one slice of the machine
-// (a requested reset, one instruction, the tape poll). Returns false when the
-// program is to end.
+// What follows every slice: the speaker's edges to the sound, and whatever else
+// must see each slice of machine time.
+void run_loop_after_slice(run_loop_state &state);
+
+// One pass: every pending event, then the slices the pacing makes due (at max
+// speed, MAX_SPEED_BURST_US of them), then a frame if one is due. Returns false
+// when the program is to end.
 bool run_loop_pass(run_loop_state &state);
 
-// Passes until the user quits.
+// How long the loop may sleep after a pass: until the next slice or frame is due.
+int64_t run_loop_sleep_us(const run_loop_state &state, int64_t now_us);
+
+// Passes, and sleep between them, until the user quits.
 void run_loop();
 
 // Leaving: captured bytes not yet written out (of a running or a paused capture)

@@ -1,12 +1,13 @@
-// The run loop's own cost per pass, side by side with a loop of the two host calls
-// every pass must make (SDL_GetTicks, SDL_PollEvent). The machine runs the
-// monitor's keyboard poll; frames are kept out, as they are measured on their own.
+// The run loop's own cost: a paced wake-up beside the host calls every pass makes
+// (the clock, SDL_PollEvent), and the machine's speed at max speed. The machine
+// runs a NOP loop or the monitor's keyboard poll; frames are kept out, as they are
+// measured on their own.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <unistd.h>
 #include "SDL.h"
 #include "app/shell.h"
-#include "cpu/cpu_core.h"
+#include "cpu/cpu.h"
 #include "bus/bus.h"
 #include "machine/monitor.h"
 #include "tape/tape.h"
@@ -35,36 +36,43 @@ void load_program(const uint8_t (&program)[size]) {
     cpu.PC = ROM_START;
 }
 
-// The two host calls and the instruction, with none of the loop's bookkeeping:
-// the difference to a pass is what the loop itself adds.
-void BM_ticks_poll_and_instruction(benchmark::State &state) {
-    load_program(idle);
-    SDL_Event event;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(SDL_GetTicks());
-        while (SDL_PollEvent(&event)) benchmark::DoNotOptimize(event);
-        cpu_step();
-    }
-}
-BENCHMARK(BM_ticks_poll_and_instruction);
-
+// A real-time wake-up with 2 ms of machine time due, as the paced loop makes
+// 500 of them a second at an idle prompt: what one costs, times 500, is the idle
+// load without frames.
 template <size_t size>
-void run_passes(benchmark::State &state, const uint8_t (&program)[size]) {
+void BM_paced_wake_up(benchmark::State &state, const uint8_t (&program)[size]) {
     load_program(program);
     machine.reset_requested = 0;
     tape.auto_mode = true;
-    run_loop_state loop = {};
-    loop.last_frame_ticks = SDL_GetTicks() + 1000000;  // no frame falls due while measuring
-    loop.last_stats_ticks = loop.last_frame_ticks;
-    for (auto _ : state) benchmark::DoNotOptimize(run_loop_pass(loop));
+    run_loop_state loop;
+    run_loop_start(loop, host_clock_us(), PACING_REAL);
+    loop.next_frame_us = host_clock_us() + 1000000000;  // no frame falls due while measuring
+    for (auto _ : state) {
+        loop.pacing.anchored = true;
+        loop.pacing.anchor_us = host_clock_us();
+        loop.pacing.anchor_cycles = cpu.cycles + PACING_WAKE_BEHIND;
+        benchmark::DoNotOptimize(run_loop_pass(loop));
+    }
     if (tape.recording) tape_stop_recording();
 }
+BENCHMARK_CAPTURE(BM_paced_wake_up, idle, idle);
+BENCHMARK_CAPTURE(BM_paced_wake_up, key_wait, key_wait);
 
-void BM_run_loop_pass_idle(benchmark::State &state) { run_passes(state, idle); }
-BENCHMARK(BM_run_loop_pass_idle);
-
-void BM_run_loop_pass_key_wait(benchmark::State &state) { run_passes(state, key_wait); }
-BENCHMARK(BM_run_loop_pass_key_wait);
+// Max speed without frames: one pass runs slices for MAX_SPEED_BURST_US; the
+// cycles counter is the machine's speed (600M/s is 300 times real time).
+template <size_t size>
+void BM_max_speed(benchmark::State &state, const uint8_t (&program)[size]) {
+    load_program(program);
+    machine.reset_requested = 0;
+    run_loop_state loop;
+    run_loop_start(loop, host_clock_us(), PACING_MAX);
+    loop.next_frame_us = host_clock_us() + 1000000000;
+    const int64_t start = cpu.cycles;
+    for (auto _ : state) benchmark::DoNotOptimize(run_loop_pass(loop));
+    state.counters["cycles"] = benchmark::Counter(double(cpu.cycles - start), benchmark::Counter::kIsRate);
+    if (tape.recording) tape_stop_recording();
+}
+BENCHMARK_CAPTURE(BM_max_speed, key_wait, key_wait);
 
 }  // namespace
 

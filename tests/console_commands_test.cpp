@@ -182,6 +182,21 @@ std::string line_at(int address) {
     return line;
 }
 
+TEST_F(ConsoleCommands, SpeedSetsAndReportsTheMode) {
+    run_loop_start(run_state, 0, PACING_REAL);
+    run_state.speed = 99.96f;
+    console_execute("speed");
+    EXPECT_EQ(console_row_trimmed(0), "speed real, 100.0%");
+    console_execute("speed max");
+    EXPECT_EQ(console_row_trimmed(1), "speed max, 100.0%");
+    EXPECT_EQ(run_state.pacing.mode, PACING_MAX);
+    console_execute("speed fast");
+    EXPECT_EQ(console_row_trimmed(2), std::string(cp866("неверная скорость (fast)")) + "speed max, 100.0%");
+    EXPECT_EQ(run_state.pacing.mode, PACING_MAX);
+    console_execute("speed real");
+    EXPECT_EQ(run_state.pacing.mode, PACING_REAL);
+}
+
 TEST_F(ConsoleCommands, DisasmListsSixteenThenContinues) {
     console_execute("disasm F800");
     EXPECT_EQ(console.row, 16);

@@ -92,6 +92,7 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "poke        - записать байты в память",
         "type        - набрать текстовый файл на клавиатуре РК",
         "sound       - звук динамика",
+        "speed       - скорость: реальная или наибольшая",
         "?           - список команд",
     };
     const int count = int(sizeof lines / sizeof lines[0]);
