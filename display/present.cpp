@@ -56,7 +56,9 @@ void display_fill_black(const SDL_Rect *area) {
 void display_present() {
     if (display_surface == nullptr) return;
     if (window_surface == nullptr || window_surface == display_surface) {
-        SDL_Flip(display_surface);
+        // A window at zoom 1 shows only what was drawn; page flipping shows it all.
+        if (display_surface->flags & SDL_DOUBLEBUF) SDL_Flip(display_surface);
+        else if (!damage.rects.empty()) SDL_UpdateRects(display_surface, int(damage.rects.size()), damage.rects.data());
     } else if (window_surface->flags & SDL_DOUBLEBUF) {
         // Page flipping: the back buffer holds an older frame, so all of it is drawn.
         SDL_Rect whole = {0, 0, Uint16(WINDOW_WIDTH), Uint16(WINDOW_HEIGHT)};
