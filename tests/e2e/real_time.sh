@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a real X window, paced: at the monitor's prompt the caption
-# reads 100 % every second; F12 switches to max speed and back, and the console's
-# `speed` says which mode it is in. The console font in the working directory
+# reads 100 % every second; F12 switches to max speed and back, the console's
+# `speed` says which mode it is in, and a line typed at max speed arrives as typed. The console font in the working directory
 # lights only the glyphs 6Ch-78h ("l" to "x"), so that the answer "speed real, ..."
 # lights its tenth cell ("l") and "speed max, ..." its ninth ("x").
 # Usage: real_time.sh RADIOLA
@@ -78,6 +78,18 @@ echo "caption speed at max: $fast"
 awk -v r="$fast" 'BEGIN { exit !(r > 500) }' || fail "max speed reads $fast %"
 console_line "speed"
 cell_lit 8 5 && ! cell_lit 9 5 || fail "the console does not answer 'speed max'"
+
+# Typing at max speed: each key held 150 ms (the machine repeats a held key after
+# 0.7 s of machine time, a millisecond of host time at max speed), and every one
+# arrives once, as the machine runs at real time while a key is down.
+x_keys grave
+sleep 0.3
+x_press_slowly d 0 comma f
+x_keys grave
+sleep 0.3
+console_line "copy typed"
+[ -f "$work/typed.txt" ] || fail "no screen text written"
+grep -qx -- '-->D0,F' "$work/typed.txt" || fail "typed at max speed, the screen shows: $(grep -- '-->' "$work/typed.txt")"
 
 # And back to real time.
 x_keys F12
