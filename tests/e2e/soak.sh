@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Soak: the real program in a real X window under a stream of random key presses
 # (machine keys, held keys, console commands, every hotkey but quit). The process
-# must live, its caption must keep changing, and after the first third of the run
-# its resident memory must not grow by more than 1 MB beyond the most it held in that
-# third, visits to zoom 4 and to full screen (whose surfaces are the largest) included (not
+# must live, its caption must keep changing (or change at F8 when it stood still for
+# 5 s, as a paced caption may), and after the first third of the run its resident
+# memory must not grow by more than 1 MB beyond the most it held in that third,
+# visits to zoom 4 and to full screen (whose surfaces are the largest) included (not
 # checked for sanitizer builds, whose allocator holds freed memory back). At the end F10 must end it
 # cleanly, which under LeakSanitizer also means without leaks.
 # Usage: soak.sh RADIOLA [SECONDS]   (default $SOAK_SECONDS, else 60; SOAK_SEED repeats a run)
@@ -103,7 +104,17 @@ while [ "$SECONDS" -lt "$seconds" ]; do
     last_caption="$caption"
     last_change="$SECONDS"
   fi
-  [ $((SECONDS - last_change)) -le 5 ] || fail "the caption stood still for 5 s: '$last_caption'"
+  if [ $((SECONDS - last_change)) -gt 5 ]; then
+    # Paced, the caption may well stand still (100.0 %, 50 frames a second); F8
+    # flips its tape field, which a live program shows within a frame or two.
+    x_keys F8
+    sleep 1
+    caption="$(x_caption || true)"
+    [ -n "$caption" ] && [ "$caption" != "$last_caption" ] ||
+      fail "the caption stood still for 5 s and F8 did not change it: '$last_caption'"
+    last_caption="$caption"
+    last_change="$SECONDS"
+  fi
   rss="$(rss_kb)"
   if [ -z "$baseline" ]; then
     [ "$rss" -gt "$early_peak" ] && early_peak="$rss"
