@@ -98,7 +98,10 @@ TEST_F(RunLoopTest, FramesAndStatisticsFollowHostTime) {
     char *title = nullptr;
     SDL_WM_GetCaption(&title, nullptr);
     ASSERT_NE(title, nullptr);
-    EXPECT_STREQ(title, "tape: 0, render: 0000, fps: 0001, delay: 007, speed: 144.2%, 78x30");
+    // The render field is the previous frame's drawing time, whatever the build takes.
+    const std::string shown = title;
+    EXPECT_EQ(shown.substr(0, 17), "tape: 0, render: ");
+    EXPECT_EQ(shown.substr(21), ", fps: 0001, delay: 007, speed: 144.2%, 78x30");
 }
 
 // A NOP loop at F800h, paced: the machine never runs ahead of host time, and what
