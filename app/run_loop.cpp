@@ -17,6 +17,7 @@
 #include "display/frame.h"
 #include "display/screen.h"
 #include "machine/devices.h"
+#include "machine/key_queue.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "tape/tape.h"
@@ -39,8 +40,10 @@ void update_statistics(run_loop_state &state, int64_t now_us) {
     state.stats_start_us = now_us;
 }
 
-// Whether any key or modifier line of the machine's keyboard is down.
-bool machine_key_down() {
+// Whether someone is typing: a key or modifier line of the machine's keyboard is
+// down, or the key queue still has changes to play (they land within a slice).
+bool typing_on_machine() {
+    if (key_queue_busy()) return true;
     for (uint8_t line : keyboard_matrix.scan_lines)
         if (line != 0xFF) return true;
     return (keyboard_matrix.port_c & MODIFIER_LINES) != MODIFIER_LINES;
@@ -124,10 +127,14 @@ bool run_loop_pass(run_loop_state &state) {
         debugger_run(0);
         sound_after_run(false);
     }
-    pacing_note_keys(state.pacing, machine_key_down(), cpu.cycles);
     int64_t now = host_clock_us();
     const int64_t burst_end = now + MAX_SPEED_BURST_US;
-    for (int64_t budget; (budget = pacing_budget(state.pacing, now, cpu.cycles)) > 0;) {
+    // Keys are looked at before every slice: one that lands in a max-speed burst
+    // must not be held down for the rest of it.
+    for (;;) {
+        pacing_note_keys(state.pacing, typing_on_machine(), cpu.cycles);
+        const int64_t budget = pacing_budget(state.pacing, now, cpu.cycles);
+        if (budget <= 0) break;
         debugger_run(budget);
         run_loop_after_slice(state);
         now = host_clock_us();

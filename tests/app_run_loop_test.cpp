@@ -7,6 +7,7 @@
 #include "cpu/cpu.h"
 #include "display/frame.h"
 #include "debug/debugger.h"
+#include "machine/key_queue.h"
 #include "machine/keyboard.h"
 #include "machine/monitor.h"
 #include "tests/display_fixture.h"
@@ -143,6 +144,16 @@ TEST_F(RunLoopTest, MaxModeRunsSlicesWithoutSleeping) {
     EXPECT_TRUE(run_loop_pass(run_state));
     EXPECT_TRUE(pacing_is_paced(run_state.pacing, cpu.cycles));
     keyboard_release({1, 0x04, 0});
+
+    // A key still on its way through the key queue counts too: it lands inside a
+    // slice, which must then not run on at max speed.
+    run_state.pacing.key_real_until = 0;
+    key_queue_press({1, 0x08, 0});
+    const int64_t before = cpu.cycles;
+    EXPECT_TRUE(run_loop_pass(run_state));
+    EXPECT_LT(cpu.cycles - before, PACING_LARGEST_SLICE) << "paced from the first slice";
+    key_queue_clear();
+    keyboard_reset();
 }
 
 TEST_F(RunLoopTest, F12AndTheSpeedCommandSwitchTheMode) {
