@@ -17,6 +17,13 @@ constexpr uint16_t CONTROL_H = 0x08;  // Ctrl+H: erase back, as on a terminal
 constexpr uint16_t FIRST_PRINTABLE = 0x20;
 constexpr uint16_t DELETE_CHARACTER = 0x7F;
 
+// As many characters as fit below the prompt on the grid, so that the prompt never
+// scrolls off its top (at most CONSOLE_LINE_MAX).
+size_t line_room() {
+    const int cells = (console.rows - 1) * console.columns - console.prompt_column - 1;
+    return std::min(CONSOLE_LINE_MAX, size_t(std::max(cells, 0)));
+}
+
 int prompt_row_now() {
     return console.prompt_row - int(console.scrolls - console.prompt_scrolls);
 }
@@ -46,6 +53,12 @@ void begin_line() {
 // Prompt, line and cursor again; old_length cells of an earlier, longer line are
 // blanked.
 void redraw(size_t old_length) {
+    if (prompt_row_now() < 0 || prompt_row_now() >= console.rows || console.prompt_column >= console.columns) {
+        // A grid made smaller under the line: it starts again at the top.
+        console.prompt_row = 0;
+        console.prompt_column = 0;
+        console.prompt_scrolls = console.scrolls;
+    }
     console.row = prompt_row_now();
     console.column = console.prompt_column;
     console_put_char(PROMPT);
@@ -72,7 +85,7 @@ void follow_output() {
 
 void set_line(const std::string &line, size_t cursor) {
     const size_t old_length = console.line.size();
-    console.line = line.substr(0, CONSOLE_LINE_MAX);
+    console.line = line.substr(0, line_room());
     console.cursor = std::min(cursor, console.line.size());
     redraw(old_length);
 }
@@ -90,7 +103,7 @@ void run_line() {
 }
 
 void insert(uint8_t byte) {
-    if (console.line.size() >= CONSOLE_LINE_MAX) return;
+    if (console.line.size() >= line_room()) return;
     std::string line = console.line;
     line.insert(console.cursor, 1, char(byte));
     set_line(line, console.cursor + 1);

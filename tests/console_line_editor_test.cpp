@@ -396,6 +396,25 @@ TEST_F(ConsoleLineEditor, ScrollbackKeepsTheLastRowsAndTheViewMoves) {
     EXPECT_EQ(view_row(0), "line 277");
 }
 
+// On a small grid the line holds what fits below its prompt, which never scrolls
+// off the top, however the line is edited.
+TEST_F(ConsoleLineEditor, ALineNeverOutgrowsASmallGrid) {
+    reset_console_grid(16, 6);
+    console.line.clear();
+    console_start();
+    type(std::string(200, 'w'));
+    EXPECT_EQ(console.line.size(), size_t(5 * 16 - 1));
+    keys("<BS><BS><Home>ab");
+    EXPECT_EQ(console.line.size(), size_t(5 * 16 - 1));
+    EXPECT_EQ(console.line.substr(0, 3), "abw");
+    EXPECT_EQ(console_row_text(0).substr(0, 4), ">abw");
+    EXPECT_GE(console.row, 0);
+    EXPECT_LT(console.row, 6);
+    console_key_down(SDLK_RETURN, KMOD_NONE, 13);
+    EXPECT_EQ(console.column, 1);
+    EXPECT_EQ(console_row_trimmed(console.row), ">");
+}
+
 // --- file names after load ---
 
 class ConsoleFileCompletion : public ConsoleLineEditor {
