@@ -35,6 +35,16 @@ console_line() {
   sleep 0.4
 }
 
+# Whether a file appears in the work directory within a few seconds.
+wait_file() {
+  local tries
+  for tries in $(seq 1 50); do
+    [ -e "$work/$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # The monitor's screen as text, through the console (opened and closed again).
 screen_text() {
   rm -f "$work/screen.txt"
@@ -110,8 +120,7 @@ x_keys alt+Return
 sleep 1
 [ -e "$work/alt.txt" ] && fail "Alt+Return ran the console's line"
 x_keys Return
-sleep 0.5
-[ -e "$work/alt.txt" ] || fail "Return did not run the console's line"
+wait_file alt.txt || fail "Return did not run the console's line"
 x_keys grave
 x_press_slowly BackSpace
 
@@ -121,7 +130,7 @@ sleep 1.5
 xdotool keyup grave
 sleep 0.3
 console_line "copy held.txt"
-[ -e "$work/held.txt" ] || fail "a held backquote did not leave the console open"
+wait_file held.txt || fail "a held backquote did not leave the console open"
 # F8 held toggles the capture once.
 console_line "tape manual"
 x_keys grave
