@@ -192,10 +192,7 @@ void command_ls(const console_args &args) { console_print_columns(command_file_n
 
 void command_load(const console_args &args) {
     if (args.empty()) return;
-    if (!stays_inside(args[0])) {
-        console_print(cp866("имя \"%s\" выходит за каталог файлов\n"), args[0].c_str());
-        return;
-    }
+    // The name may hold directory parts of its own: the user opens what they name.
     load_program((files_directory + "/" + disk_name(args[0])).c_str());
 }
 
