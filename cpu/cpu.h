@@ -3,8 +3,9 @@
 //
 // Emulates every opcode with its effect, bus order, flags and clock cycles, one
 // instruction per call or whole runs of them against a budget of cycles, with
-// breakpoints and a stop a device can ask for. Departures from the data sheet that the machine's software
-// may observe: bit 1 of F is a subtract flag (N) read by DAA, which therefore has a
+// breakpoints and a stop a device can ask for; EI and DI that change the level are
+// logged for the speaker (cpu/speaker.h). Departures from the data sheet that the
+// machine's software may observe: bit 1 of F is a subtract flag (N) read by DAA, which therefore has a
 // subtraction mode; AC after subtractions is the half-borrow; bits 3 and 5 of F are
 // never forced; MOV B,B, SUB A, HLT, POP rp and a taken Rcc take 4, 7, 4, 11 and 16
 // cycles; HLT steps PC back onto itself; the twelve undefined opcodes do nothing in

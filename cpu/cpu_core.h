@@ -1,7 +1,8 @@
 #pragma once
-// The instruction switch of the 8080 core, in a header so that cpu_step compiles
-// into its caller: the run loop's pass, the benchmark. Every helper is inlined
-// into the switch; a call per word move cost more than the registers it saved.
+// The helpers and the instruction switch of the 8080 core, in a header so that
+// cpu_step compiles into its caller (tests, tools, the benchmark) and the run of
+// cpu/cpu_run.cpp shares every instruction's body (cpu/cpu_instructions.inc).
+// Every helper is inlined; a call per word move cost more than the registers it saved.
 #include <array>
 
 #include "cpu/cpu.h"
