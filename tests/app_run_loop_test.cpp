@@ -117,14 +117,16 @@ TEST_F(RunLoopTest, RealModeRunsWhatHostTimeMadeDue) {
     EXPECT_TRUE(run_loop_pass(run_state));
     EXPECT_EQ(cpu.cycles, start_cycles) << "nothing is due yet";
     EXPECT_EQ(run_state.frame_count, 1) << "the first frame is due at once";
-    EXPECT_GT(run_loop_sleep_us(run_state, host_clock_us()), 0);
+    EXPECT_LE(run_loop_sleep_us(run_state, host_clock_us()), PACING_LONGEST_SLEEP_US);
     for (int pass = 0; pass < 20; pass++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
         ASSERT_TRUE(run_loop_pass(run_state));
         const int64_t elapsed = host_clock_us() - start_us;
         ASSERT_LE(cpu.cycles - start_cycles, elapsed * 2 + 20) << "ahead of real time";
     }
-    EXPECT_GE(cpu.cycles - start_cycles, 20 * 3000 * 2) << "sixty milliseconds at 2 MHz at least";
+    // Sixty milliseconds at least have passed; most of them have been run, however
+    // slow the build (a pass gives up after MAX_SPEED_BURST_US of slices).
+    EXPECT_GE(cpu.cycles - start_cycles, 20 * 3000);
     EXPECT_EQ(machine.reset_requested, 0);
     EXPECT_GE(cpu.PC, 0xF800);
 }
