@@ -183,51 +183,57 @@ void command_over(const console_args &) {
     shell_show_stop();
 }
 
-void command_break(const console_args &args) {
-    if (args.empty()) {
-        list_breakpoints();
-        return;
-    }
+namespace {
+
+// What break and watch have in common: a list shown, cleared, one entry removed by
+// its address, or one added from the arguments.
+struct address_list {
+    const char *command;
+    void (*show)();
+    void (*clear)();
+    bool (*remove)(uint16_t address);
+    const char *missing;                          // CP866, with the address
+    bool (*add)(const console_args &args, uint32_t address);  // false: bad arguments
+};
+
+void edit_address_list(const address_list &list, const console_args &args) {
     uint32_t address;
-    if (args[0] == "clear") {
-        debugger_clear_breakpoints();
+    if (args.empty()) {
+        // Only shown.
+    } else if (args[0] == "clear") {
+        list.clear();
     } else if (parse_removal(args[0], address)) {
-        if (!debugger_remove_breakpoint(uint16_t(address)))
-            console_print(cp866("точки останова %04X нет\n"), unsigned(address));
-    } else if (parse_hex_word(args[0], ADDRESS_MAX, address)) {
-        debugger_set_breakpoint(uint16_t(address));
-    } else {
-        print_usage("break");
+        if (!list.remove(uint16_t(address))) console_print(list.missing, unsigned(address));
+    } else if (!parse_hex_word(args[0], ADDRESS_MAX, address) || !list.add(args, address)) {
+        print_usage(list.command);
         return;
     }
-    list_breakpoints();
+    list.show();
 }
 
-void command_watch(const console_args &args) {
-    if (args.empty()) {
-        list_watches();
-        return;
-    }
-    uint32_t address;
-    if (args[0] == "clear") {
-        debugger_clear_watches();
-    } else if (parse_removal(args[0], address)) {
-        if (!debugger_remove_watch(uint16_t(address)))
-            console_print(cp866("наблюдения за %04X нет\n"), unsigned(address));
-    } else if (parse_hex_word(args[0], ADDRESS_MAX, address)) {
-        uint32_t count = 1;
-        if (args.size() > 1 &&
-            (!parse_hex_word(args[1], MEMORY_SIZE - address, count) || count == 0)) {
-            print_usage("watch");
-            return;
-        }
-        debugger_add_watch(uint16_t(address), count);
-    } else {
-        print_usage("watch");
-        return;
-    }
-    list_watches();
+bool add_breakpoint(const console_args &, uint32_t address) {
+    debugger_set_breakpoint(uint16_t(address));
+    return true;
 }
+
+bool add_watch(const console_args &args, uint32_t address) {
+    uint32_t count = 1;
+    if (args.size() > 1 && (!parse_hex_word(args[1], MEMORY_SIZE - address, count) || count == 0)) return false;
+    debugger_add_watch(uint16_t(address), count);
+    return true;
+}
+
+const address_list breakpoint_list = {"break", list_breakpoints, debugger_clear_breakpoints,
+                                      debugger_remove_breakpoint, cp866("точки останова %04X нет\n"),
+                                      add_breakpoint};
+const address_list watch_list = {"watch", list_watches, debugger_clear_watches, debugger_remove_watch,
+                                 cp866("наблюдения за %04X нет\n"), add_watch};
+
+}  // namespace
+
+void command_break(const console_args &args) { edit_address_list(breakpoint_list, args); }
+
+void command_watch(const console_args &args) { edit_address_list(watch_list, args); }
 
 void command_regs(const console_args &args) {
     if (args.empty()) {
