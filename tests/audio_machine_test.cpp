@@ -32,20 +32,21 @@ const std::vector<uint8_t> TONE_PROGRAM = {
     0xB1,              // 0105 ORA C
     0xC2, 0x03, 0x01,  // 0106 JNZ 0103h
     0x11, 0xF4, 0x01,  // 0109 LXI D,500
-    0xFB,              // 010C EI             one period: 4 + 7 + 975 +
+    0xFB,              // 010C EI             one period: 4 + 7 + 65 * 15 +
     0x06, 0x41,        // 010D MVI B,65
     0x05,              // 010F DCR B
     0xC2, 0x0F, 0x01,  // 0110 JNZ 010Fh
-    0xF3,              // 0113 DI             4 + 7 + 975 +
+    0xF3,              // 0113 DI             4 + 7 + 65 * 15 +
     0x06, 0x41,        // 0114 MVI B,65
     0x05,              // 0116 DCR B
     0xC2, 0x16, 0x01,  // 0117 JNZ 0116h
-    0x1B,              // 011A DCX D          5 + 5 + 4 + 10 = 2,000 cycles
-    0x7A,              // 011B MOV A,D
-    0xB3,              // 011C ORA E
-    0xC2, 0x0C, 0x01,  // 011D JNZ 010Ch
-    0xF3,              // 0120 DI
-    0x76,              // 0121 HLT
+    0x00,              // 011A NOP            4 + 5 + 5 + 4 + 10 = 2,000 cycles
+    0x1B,              // 011B DCX D
+    0x7A,              // 011C MOV A,D
+    0xB3,              // 011D ORA E
+    0xC2, 0x0C, 0x01,  // 011E JNZ 010Ch
+    0xF3,              // 0121 DI
+    0x76,              // 0122 HLT
 };
 
 std::vector<int16_t> recording() {
@@ -113,8 +114,7 @@ TEST_F(AudioMachine, EiDiLoopOf2000CyclesSoundsAt1000HzBetweenSilences) {
     EXPECT_NEAR(double(span.quiet - span.onset) / RATE, 0.55, 0.05);
     EXPECT_GE(double(samples.size() - span.quiet) / RATE, 0.2);
     const auto crossings = audio_test::rising_crossings(samples, span.onset, span.onset + size_t(0.5 * RATE));
-    const double frequency = audio_test::frequency_of(crossings);
-    EXPECT_NEAR(frequency, 1000.0, 10.0);
+    EXPECT_NEAR(audio_test::frequency_of(crossings), 1000.0, 10.0);
 }
 
 // The monitor prints 07h as its bell: 32 periods of 1,291 cycles, a tone of its own.
