@@ -27,12 +27,15 @@ struct scoped_env {
     scoped_env &operator=(const scoped_env &) = delete;
 };
 
-// SDL's disk driver writing what the device plays to file; it sleeps 4 ms between
+// SDL's disk driver writing what the device plays to file; it sleeps between
 // buffers instead of waiting for a sound card, and the tests feed it at its pace.
+// 40 ms for a 512-sample buffer (11.6 ms of sound) plays slower than real time, so
+// a feeder held up by a loaded host (a sanitizer build among parallel tests) for
+// up to about 100 ms still never lets the queue run dry.
 struct disk_audio {
     scoped_env driver{"SDL_AUDIODRIVER", "disk"};
     scoped_env file;
-    scoped_env delay{"SDL_DISKAUDIODELAY", "4"};
+    scoped_env delay{"SDL_DISKAUDIODELAY", "40"};
     explicit disk_audio(const char *name) : file("SDL_DISKAUDIOFILE", name) {}
 };
 
