@@ -2,10 +2,12 @@
 # Soak: the real program in a real X window under a stream of random key presses
 # (machine keys, held keys, console commands, every hotkey but quit). The process
 # must live, its caption must keep changing (or change at F8 when it stood still for
-# 5 s, as a paced caption may), and after the first third of the run its resident
-# memory must not grow by more than 1 MB beyond the most it held in that third,
-# visits to zoom 4 and to full screen (whose surfaces are the largest) included (not
-# checked for sanitizer builds, whose allocator holds freed memory back). At the end F10 must end it
+# 5 s, as a paced caption may), and its resident memory, measured in one state
+# (window at zoom 1) after a first visit to every window size and to full screen
+# and again in that state at the end, must not grow by more than 1 MB (not checked
+# for sanitizer builds, whose allocator holds freed memory back). How much it holds
+# in between depends on the window's size at the time, so that is only reported.
+# At the end F10 must end it
 # cleanly, which under LeakSanitizer also means without leaks.
 # Usage: soak.sh RADIOLA [SECONDS]   (default $SOAK_SECONDS, else 60; SOAK_SEED repeats a run)
 set -euo pipefail
@@ -30,6 +32,11 @@ fail() {
 mkdir "$work/files"
 printf '\xe6\x10\x00\x10\x03\x3e\x41\xc9\x00' >"$work/files/prog.rk"
 ln -s "$binary" "$work/radiola"
+# Large blocks (surfaces, pictures) always mapped and unmapped on their own: glibc
+# otherwise raises its threshold after the first one is freed and keeps later ones
+# in the heap, so resident memory would depend on the order of window sizes, not
+# on what the program holds.
+export MALLOC_MMAP_THRESHOLD_=65536
 x_start
 x_run_program "$work" "$work/radiola" "$work/files/prog.rk" 2>"$work/stderr" || fail "no window"
 
@@ -59,7 +66,10 @@ random_action() {
   elif [ "$roll" -lt 75 ]; then
     x_keys grave "$(pick editor_keys)" "$(pick editor_keys)" "$(pick machine_keys)" grave
   elif [ "$roll" -lt 90 ]; then
-    x_keys "$(pick hotkeys)"
+    local hotkey
+    hotkey="$(pick hotkeys)"
+    [ "$hotkey" = alt+Return ] && full_screen=$((1 - full_screen))
+    x_keys "$hotkey"
   else
     # A held key, repeated by the host.
     local key
@@ -72,26 +82,33 @@ random_action() {
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$program_pid/status"; }
 
-# Full screen takes a display-sized surface, whose memory the allocator keeps for
-# the next switch: one visit before the baseline, so that the first visit in the
-# random keys is not mistaken for growth.
-x_keys alt+Return
-sleep 1
-x_keys alt+Return
-sleep 1
-
 check_memory=1
 x_is_sanitized "$binary" && check_memory=0
-# The largest window (with a screenshot) and full screen once at the start: their
-# surfaces and buffers are part of what the program holds from then on, not growth.
+
+# Whether the program is in full screen, counted from the Alt+Return presses sent.
+full_screen=0
+
+# The state memory is compared in: a window at zoom 1, given time to settle.
+settled_rss() {
+  if [ "$full_screen" -eq 1 ]; then
+    x_keys alt+Return
+    sleep 1
+  fi
+  x_keys alt+1
+  sleep 2
+  rss_kb
+}
+
+# Every window size (with a screenshot) and full screen once at the start: their
+# surfaces and buffers, which the allocator keeps for the next time, are part of
+# what the program holds from then on, not growth.
 x_keys alt+4 Print
 sleep 1
-early_peak="$(rss_kb)"
-x_keys alt+1 alt+Return
+x_keys alt+3 alt+2 alt+1 alt+Return
 sleep 1
-[ "$(rss_kb)" -gt "$early_peak" ] && early_peak="$(rss_kb)"
 x_keys alt+Return
-baseline=""
+sleep 1
+start_rss="$(settled_rss)"
 peak=0
 last_caption=""
 last_change=0
@@ -116,19 +133,15 @@ while [ "$SECONDS" -lt "$seconds" ]; do
     last_change="$SECONDS"
   fi
   rss="$(rss_kb)"
-  if [ -z "$baseline" ]; then
-    [ "$rss" -gt "$early_peak" ] && early_peak="$rss"
-    [ "$SECONDS" -ge $((seconds / 3)) ] && baseline="$early_peak"
-  elif [ "$rss" -gt "$peak" ]; then
-    peak="$rss"
-  fi
+  [ "$rss" -gt "$peak" ] && peak="$rss"
 done
 
+end_rss="$(settled_rss)"
 x_keys F10
 x_wait_exit 30 || fail "F10 did not end the program"
 [ "$program_status" -eq 0 ] || fail "the program ended with status $program_status"
-echo "soak: resident memory at most ${baseline:-?} kB in the first third, at most ${peak} kB afterwards"
-if [ "$check_memory" -eq 1 ] && [ -n "$baseline" ] && [ $((peak - baseline)) -gt 1024 ]; then
-  fail "resident memory grew by $((peak - baseline)) kB"
+echo "soak: resident memory ${start_rss} kB at the start and ${end_rss} kB at the end (window at zoom 1), at most ${peak} kB in between"
+if [ "$check_memory" -eq 1 ] && [ $((end_rss - start_rss)) -gt 1024 ]; then
+  fail "resident memory grew by $((end_rss - start_rss)) kB"
 fi
 echo "soak: passed"
