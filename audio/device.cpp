@@ -1,4 +1,4 @@
-// SDL converts to what the hardware takes (no obtained spec is asked for), so
+// SDL converts to what the hardware takes (the format it actually opened is not asked for), so
 // the ring always holds samples in the one format the converter makes.
 #include "audio/device.h"
 #include "audio/converter.h"
