@@ -68,8 +68,6 @@ bool parse_whole_number(const std::string &word, long long &value) {
     return end != word.c_str() && *end == '\0';
 }
 
-void print_usage(const char *name) { console_print("%s\n", find_command(name)->usage); }
-
 // The entries of files_directory as they are on disk, none beginning with '.'.
 std::vector<std::string> directory_entries() {
     std::vector<std::string> names;
@@ -82,6 +80,27 @@ std::vector<std::string> directory_entries() {
 }
 
 }  // namespace
+
+void print_usage(const char *name) {
+    const console_command *command = find_command(name);
+    console_print("%s\n", command && command->usage ? command->usage : name);
+}
+
+bool parse_hex_word(const std::string &word, uint32_t max, uint32_t &value) {
+    if (word.empty() || word.size() > 8) return false;
+    uint32_t parsed = 0;
+    for (const char c : word) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        parsed = parsed * 16 + uint32_t(digit);
+    }
+    if (parsed > max) return false;
+    value = parsed;
+    return true;
+}
 
 bool stays_inside(const std::string &name) {
     return name.find('/') == std::string::npos && name != "." && name != "..";

@@ -3,6 +3,7 @@
 // it needs, ignores the rest and answers bad input in the console; none fails.
 #include <string>
 #include <vector>
+#include <cstdint>
 #include "console/commands.h"
 
 constexpr int DISASM_DEFAULT_COUNT = 16;
@@ -26,6 +27,13 @@ void command_speed(const console_args &args);       // [ real | max ]: pacing, a
 // The names in files_directory (CP866, as the console shows them) that begin with
 // prefix, in the order the directory gives them; none beginning with '.'.
 std::vector<std::string> command_file_names(const std::string &prefix);
+
+// The command's usage line (its name when it has none).
+void print_usage(const char *name);
+
+// The whole word as hexadecimal digits, at most max, into value; false for
+// anything else (a sign, a prefix, a number too large), value then untouched.
+bool parse_hex_word(const std::string &word, uint32_t max, uint32_t &value);
 
 // Whether a name typed in the console names a file inside files_directory, never
 // one beside or above it.

@@ -25,28 +25,6 @@ constexpr uint32_t MEM_ROW = 16;
 constexpr uint32_t MEM_GROUP = 4;             // bytes between two spaces of a row
 constexpr int LINE_SIZE = 32;
 
-void print_usage(const char *name) {
-    const console_command *command = find_command(name);
-    console_print("%s\n", command && command->usage ? command->usage : name);
-}
-
-// The whole word as hexadecimal digits, at most max; anything else is no number.
-bool parse_hex_word(const std::string &word, uint32_t max, uint32_t &value) {
-    if (word.empty() || word.size() > 8) return false;
-    uint32_t parsed = 0;
-    for (const char c : word) {
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
-        parsed = parsed * 16 + uint32_t(digit);
-    }
-    if (parsed > max) return false;
-    value = parsed;
-    return true;
-}
-
 // The character a machine code shows on the screen, as a console cell: the
 // console's CP866 glyph for the same letter, sign or line, or "." where there is
 // none (or where the console would take the byte as a control).

@@ -117,14 +117,6 @@ void play(const std::string &name) {
     tape_player_start(std::move(media.signal), cpu.cycles);
 }
 
-// A hexadecimal address, the whole word, 0 to FFFFh.
-bool parse_address(const std::string &word, unsigned &address) {
-    char *end = nullptr;
-    const unsigned long value = std::strtoul(word.c_str(), &end, 16);
-    if (end == word.c_str() || *end != '\0' || word[0] == '-' || value > ADDRESS_TOP) return false;
-    address = unsigned(value);
-    return true;
-}
 
 }  // namespace
 
@@ -142,7 +134,7 @@ void command_tape(const console_args &args) {
         const std::string &arg = args[i];
         if (arg == "play") {
             if (i + 1 < args.size()) play(args[i + 1]);
-            else console_print("%s\n", find_command("tape")->usage);
+            else print_usage("tape");
             break;  // the rest of the line is the name
         }
         if (arg == "stop") tape_player_stop();
@@ -161,9 +153,9 @@ void command_tape(const console_args &args) {
 }
 
 void command_save(const console_args &args) {
-    unsigned start = 0, end = 0;
-    if (args.size() < 3 || !parse_address(args[1], start) || !parse_address(args[2], end)) {
-        console_print("%s\n", find_command("save")->usage);
+    uint32_t start = 0, end = 0;
+    if (args.size() < 3 || !parse_hex_word(args[1], ADDRESS_TOP, start) || !parse_hex_word(args[2], ADDRESS_TOP, end)) {
+        print_usage("save");
         return;
     }
     const std::string &name = args[0];

@@ -70,7 +70,7 @@ std::string typing_progress() {
 
 void command_type(const console_args &args) {
     if (args.empty()) {
-        console_print("%s\n", find_command("type")->usage);
+        print_usage("type");
         return;
     }
     if (args[0] == "stop") typing_stop();
