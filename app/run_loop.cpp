@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include "app/shell.h"
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "app/debug_commands.h"
 #include "audio/sound.h"
@@ -141,6 +142,7 @@ bool run_loop_pass(run_loop_state &state) {
         if (debugger.paused || now >= burst_end) break;
     }
     shell_show_stop();
+    start_up_when_monitor_up();
     if (now >= state.next_frame_us) run_frame(state, now);
     return true;
 }
@@ -152,7 +154,7 @@ int64_t run_loop_sleep_us(const run_loop_state &state, int64_t now_us) {
 }
 
 void run_loop() {
-    run_loop_start(run_state, host_clock_us(), PACING_REAL);
+    run_loop_start(run_state, host_clock_us(), launch.speed);
     while (run_loop_pass(run_state)) {
         const int64_t sleep_us = run_loop_sleep_us(run_state, host_clock_us());
         if (sleep_us > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleep_us));

@@ -76,6 +76,13 @@ void run_loop_set_mode(pacing_mode mode);
 // error, since the window hides the console.
 void start_up(int argc, char **argv);
 
+// Machine time the monitor's cold start is given to reach its first prompt.
+constexpr int64_t MONITOR_UP_CYCLES = 400000;  // 200 ms
+
+// Each pass: once the monitor is up after start-up, the command line's --go and
+// --type are typed (in that order), once.
+void start_up_when_monitor_up();
+
 // SIGHUP, SIGTERM and SIGINT set quit_signal, so that they end the program the
 // way F10 does, its capture written out.
 void catch_quit_signals();

@@ -4,14 +4,22 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
+#include <vector>
+#include "app/command_line.h"
 #include "app/host_keys.h"
 #include "app/shell.h"
+#include "app/typing.h"
 #include "audio/sound.h"
 #include "console/console.h"
+#include "cpu/cpu.h"
 #include "console/line_editor.h"
+#include "display/console_layer.h"
 #include "display/video.h"
+#include "machine/key_queue.h"
 #include "machine/machine.h"
+#include "machine/monitor.h"
 #include "machine/video_ports.h"
 #include "storage/files.h"
 #include "storage/program_loader.h"
@@ -53,6 +61,24 @@ void load_program_at_start_up(const char *path) {
     else start_up_sink(program_report);
 }
 
+// The command line is settled before anything opens: a mistake costs no window.
+void parse_command_line(int argc, char **argv) {
+    launch = launch_options{};
+    const command_line_result parsed = command_line_parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), launch);
+    if (parsed.outcome == COMMAND_LINE_RUN) return;
+    std::fputs(parsed.text.c_str(), parsed.outcome == COMMAND_LINE_DONE ? stdout : stderr);
+    std::exit(parsed.outcome == COMMAND_LINE_DONE ? 0 : EXIT_BAD_COMMAND_LINE);
+}
+
+// --go as the monitor's directive G, typed.
+void type_start_directive(int address) {
+    char line[16];
+    std::snprintf(line, sizeof line, "G%X\r", unsigned(address));
+    for (const char *c = line; *c; c++) key_queue_type(uint8_t(*c));
+}
+
+bool monitor_up_done;
+
 }  // namespace
 
 void catch_quit_signals() {
@@ -63,26 +89,38 @@ void catch_quit_signals() {
 }
 
 void start_up(int argc, char **argv) {
+    parse_command_line(argc, argv);
     if (SDL_Init(0) < 0) {
         std::fprintf(stderr, "Unable to init SDL, error: %s\n", SDL_GetError());
         std::exit(1);
     }
     std::atexit(SDL_Quit);
-    files_directory = files_directory_for(argc > 0 ? argv[0] : "");
+    files_directory = launch.files.empty() ? files_directory_for(argc > 0 ? argv[0] : "") : launch.files;
     start_up_reports.clear();
     report_set_sink(start_up_sink);
-    machine_start_up(32);
+    machine_start_up(launch.memory);
     video_init(machine_video.screen_address, full_screen);
+    if (launch.zoom) set_window_zoom(launch.zoom);
+    if (launch.alpha >= 0) console_set_alpha(launch.alpha);
     // After the video start-up, where SDL puts in handlers of its own for SIGINT
     // and SIGTERM.
     catch_quit_signals();
     host_keys_start();
-    if (argc > 1) load_program_at_start_up(argv[1]);
+    if (!launch.program.empty()) load_program_at_start_up(launch.program.c_str());
     tape.auto_mode = true;
     sound_start();
+    sound.enabled = launch.sound;
     report_set_sink(console_print_report);
     console_print_report(start_up_reports);
     console_start();
+    monitor_up_done = false;
+}
+
+void start_up_when_monitor_up() {
+    if (monitor_up_done || machine.reset_requested || cpu.cycles < MONITOR_UP_CYCLES) return;
+    monitor_up_done = true;
+    if (launch.go != NO_START_ADDRESS) type_start_directive(launch.go);
+    if (!launch.type.empty()) typing_start_text(utf8_to_cp866(launch.type), read_file(launch.type.c_str()));
 }
 
 std::string temporary_directory() {

@@ -35,12 +35,17 @@ bool typing_start(const std::string &name) {
         return false;
     }
     std::fclose(file);
-    const machine_text text = machine_text_of_utf8(read_file(path.c_str()));
+    typing_start_text(name, read_file(path.c_str()));
+    return true;
+}
+
+void typing_start_text(const std::string &name, const std::string &utf8) {
+    if (typing.active) typing_stop();
+    const machine_text text = machine_text_of_utf8(utf8);
     typing = typing_state{true, name, text.codes, 0, text.skipped};
     console_print(cp866("Набираю '%s': %u символов; стоп: Escape, type stop\n"), name.c_str(),
                   unsigned(text.codes.size()));
     typing_feed();
-    return true;
 }
 
 void typing_stop() {

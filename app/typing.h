@@ -28,6 +28,9 @@ extern typing_state typing;
 // first). The console says what happens; false when the file cannot be read.
 bool typing_start(const std::string &name);
 
+// Starts typing a UTF-8 text shown as name (a text being typed is stopped first).
+void typing_start_text(const std::string &name, const std::string &utf8);
+
 // Ends typing after the key being typed; the console says how far it got.
 void typing_stop();
 

@@ -1,0 +1,196 @@
+// The option table and its parser. Every value is checked here, with nothing
+// opened but a look at the named files, so that a mistake costs no window.
+#include "app/command_line.h"
+#include <sys/stat.h>
+#include <cstdlib>
+#include "app/commands.h"
+
+#ifndef RADIOLA_VERSION
+#define RADIOLA_VERSION "unknown"
+#endif
+
+launch_options launch;
+
+namespace {
+
+constexpr const char *PROGRAM_NAME = "radiola";
+constexpr int MIN_ZOOM_OPTION = 1;
+constexpr int MAX_ZOOM_OPTION = 4;
+constexpr int MAX_ALPHA_OPTION = 255;
+constexpr uint32_t MAX_ADDRESS = 0xFFFF;
+constexpr int USAGE_NAME_FIELD = 22;  // option and value are left-aligned in this many columns
+
+// The whole word as a decimal number in min..max, or false.
+bool whole_number_in(const std::string &word, int min, int max, int &value) {
+    if (word.empty() || word.size() > 9) return false;
+    for (const char c : word)
+        if (c < '0' || c > '9') return false;
+    const int parsed = std::atoi(word.c_str());
+    if (parsed < min || parsed > max) return false;
+    value = parsed;
+    return true;
+}
+
+// A word of a fixed list, as the index into it, or false.
+template <size_t N>
+bool one_of(const std::string &word, const char *const (&words)[N], size_t &index) {
+    for (size_t i = 0; i < N; i++)
+        if (word == words[i]) {
+            index = i;
+            return true;
+        }
+    return false;
+}
+
+bool is_regular_file(const std::string &path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool is_directory(const std::string &path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string apply_help(const std::string &, launch_options &o) {
+    o.help = true;
+    return "";
+}
+
+std::string apply_version(const std::string &, launch_options &o) {
+    o.version = true;
+    return "";
+}
+
+std::string apply_speed(const std::string &value, launch_options &o) {
+    static const char *const words[] = {"real", "max"};
+    static const pacing_mode modes[] = {PACING_REAL, PACING_MAX};
+    size_t index;
+    if (!one_of(value, words, index)) return "expected real or max";
+    o.speed = modes[index];
+    return "";
+}
+
+std::string apply_zoom(const std::string &value, launch_options &o) {
+    return whole_number_in(value, MIN_ZOOM_OPTION, MAX_ZOOM_OPTION, o.zoom) ? "" : "expected 1 to 4";
+}
+
+std::string apply_memory(const std::string &value, launch_options &o) {
+    static const char *const words[] = {"16", "32"};
+    size_t index;
+    if (!one_of(value, words, index)) return "expected 16 or 32";
+    o.memory = std::atoi(words[index]);
+    return "";
+}
+
+std::string apply_sound(const std::string &value, launch_options &o) {
+    static const char *const words[] = {"off", "on"};
+    size_t index;
+    if (!one_of(value, words, index)) return "expected on or off";
+    o.sound = index == 1;
+    return "";
+}
+
+std::string apply_alpha(const std::string &value, launch_options &o) {
+    return whole_number_in(value, 0, MAX_ALPHA_OPTION, o.alpha) ? "" : "expected 0 to 255";
+}
+
+std::string apply_files(const std::string &value, launch_options &o) {
+    if (!is_directory(value)) return "no such directory";
+    o.files = value;
+    return "";
+}
+
+std::string apply_go(const std::string &value, launch_options &o) {
+    uint32_t address;
+    if (!parse_hex_word(value, MAX_ADDRESS, address)) return "expected a hexadecimal address 0 to FFFF";
+    o.go = int(address);
+    return "";
+}
+
+std::string apply_type(const std::string &value, launch_options &o) {
+    if (!is_regular_file(value)) return "no such file";
+    o.type = value;
+    return "";
+}
+
+const command_line_option *find_option(const std::string &name) {
+    for (const command_line_option *option = command_line_options; option->name; option++)
+        if (name == option->name) return option;
+    return nullptr;
+}
+
+command_line_result bad(const std::string &why) {
+    return {COMMAND_LINE_BAD, std::string(PROGRAM_NAME) + ": " + why + "\n"};
+}
+
+}  // namespace
+
+const command_line_option command_line_options[] = {
+    {"--help", nullptr, "show this help and leave", apply_help},
+    {"--version", nullptr, "show the version and leave", apply_version},
+    {"--speed", "real|max", "run at the machine's own speed (the default) or as fast as the host can",
+     apply_speed},
+    {"--zoom", "N", "the window's zoom, 1 to 4", apply_zoom},
+    {"--memory", "16|32", "the machine's memory in kilobytes (32 unless told)", apply_memory},
+    {"--sound", "on|off", "the speaker heard or not (on unless told)", apply_sound},
+    {"--alpha", "N", "the console's opacity, 0 (clear) to 255 (solid)", apply_alpha},
+    {"--files", "DIR", "the files directory (unless told, 'files' beside the program)", apply_files},
+    {"--go", "ADDR", "start the loaded program at ADDR (hex) once the monitor is up", apply_go},
+    {"--type", "FILE", "type a UTF-8 text file on the machine's keyboard", apply_type},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+command_line_result command_line_parse(const std::vector<std::string> &args, launch_options &options) {
+    bool options_ended = false;
+    for (size_t i = 0; i < args.size(); i++) {
+        const std::string &arg = args[i];
+        const bool is_option = !options_ended && arg.size() > 1 && arg[0] == '-';
+        if (!is_option) {
+            if (!options.program.empty())
+                return bad("one program file only, not both '" + options.program + "' and '" + arg + "'");
+            options.program = arg;
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const command_line_option *option = find_option(name == "-h" ? "--help" : name);
+        if (!option) return bad("unknown option '" + name + "' (radiola --help lists them)");
+        std::string value;
+        if (!option->value) {
+            if (equals != std::string::npos) return bad(name + " takes no value");
+        } else if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return bad(name + " needs a value (" + option->name + " " + option->value + ")");
+        }
+        const std::string why = option->apply(value, options);
+        if (!why.empty()) return bad(name + " '" + value + "': " + why);
+    }
+    if (options.help) return {COMMAND_LINE_DONE, command_line_usage()};
+    if (options.version) return {COMMAND_LINE_DONE, command_line_version() + "\n"};
+    return {COMMAND_LINE_RUN, ""};
+}
+
+std::string command_line_usage() {
+    std::string text = std::string("Usage: ") + PROGRAM_NAME + " [OPTION]... [PROGRAM]\n" +
+                       "A Radio-86RK home computer. PROGRAM (a tape file of the machine, .rk and the like)\n"
+                       "is loaded at start.\n\nOptions:\n";
+    for (const command_line_option *option = command_line_options; option->name; option++) {
+        std::string left = std::string("  ") + option->name;
+        if (option->value) left += std::string(" ") + option->value;
+        if (left.size() < USAGE_NAME_FIELD) left.resize(USAGE_NAME_FIELD, ' ');
+        else left += "  ";
+        text += left + option->help + "\n";
+    }
+    text += "\nThe manual: man radiola.\n";
+    return text;
+}
+
+std::string command_line_version() { return std::string(PROGRAM_NAME) + " " + RADIOLA_VERSION; }
