@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/shell.h"
 #include "app/debug_commands.h"
+#include "asm/symbols.h"
 #include <dirent.h>
 #include <sys/stat.h>
 #include <algorithm>
@@ -181,7 +182,8 @@ void command_alpha(const console_args &args) {
 
 void command_disasm(const console_args &args) {
     int count = DISASM_DEFAULT_COUNT;
-    if (args.size() >= 1) parse_hex(args[0], shell.disasm_address);
+    uint16_t address;
+    if (args.size() >= 1 && parse_address(args[0], address)) shell.disasm_address = address;
     if (args.size() >= 2) parse_hex(args[1], count);
     if (count < 0) {
         const uint32_t steps = 0u - uint32_t(count);  // also right for the most negative count

@@ -5,6 +5,7 @@
 #include <string>
 #include "app/commands.h"
 #include "app/shell.h"
+#include "asm/symbols.h"
 #include "bus/bus.h"
 #include "console/console.h"
 #include "cpu/cpu.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr uint32_t BYTE_MAX = 0xFF;
-constexpr uint32_t ADDRESS_MAX = 0xFFFF;
 constexpr uint32_t MEMORY_SIZE = 0x10000;
 constexpr uint32_t MEM_DEFAULT_COUNT = 0x80;  // eight rows
 constexpr uint32_t MEM_ROW = 16;
@@ -35,6 +35,14 @@ uint8_t screen_code_cell(uint8_t code) {
     if (cell == '?' && code != '?') return '.';
     if (cell == 0x08 || cell == 0x0A || cell == 0x0D || cell == 0x00 || text[1] != 0) return '.';
     return cell;
+}
+
+// "F809" or, near a symbol, "F809 PRINT+3": how a stop names an address.
+std::string address_text(uint16_t address) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", address);
+    const std::string name = symbols_describe(address);
+    return name.empty() ? text : std::string(text) + " " + name;
 }
 
 void print_pc_line() {
@@ -101,7 +109,18 @@ void list_watches() {
 
 // "-addr": the address after the sign.
 bool parse_removal(const std::string &word, uint32_t &address) {
-    return word.size() > 1 && word[0] == '-' && parse_hex_word(word.substr(1), ADDRESS_MAX, address);
+    uint16_t parsed;
+    if (word.size() < 2 || word[0] != '-' || !parse_address(word.substr(1), parsed)) return false;
+    address = parsed;
+    return true;
+}
+
+// An address word (a symbol or hexadecimal) as the wider value the commands keep.
+bool parse_address_word(const std::string &word, uint32_t &address) {
+    uint16_t parsed;
+    if (!parse_address(word, parsed)) return false;
+    address = parsed;
+    return true;
 }
 
 }  // namespace
@@ -121,9 +140,12 @@ void shell_show_stop() {
     shell_open_console();
     switch (stop.kind) {
     case DEBUG_STOP_PAUSE: console_print("%s", cp866("машина остановлена\n")); break;
-    case DEBUG_STOP_BREAKPOINT: console_print(cp866("точка останова %04X\n"), stop.address); break;
+    case DEBUG_STOP_BREAKPOINT:
+        console_print(cp866("точка останова %s\n"), address_text(stop.address).c_str());
+        break;
     case DEBUG_STOP_WATCH:
-        console_print(cp866("запись в %04X: %02X -> %02X\n"), stop.address, stop.old_value, stop.new_value);
+        console_print(cp866("запись в %s: %02X -> %02X\n"), address_text(stop.address).c_str(), stop.old_value,
+                      stop.new_value);
         break;
     case DEBUG_STOP_STEP: break;
     }
@@ -182,7 +204,7 @@ void edit_address_list(const address_list &list, const console_args &args) {
         list.clear();
     } else if (parse_removal(args[0], address)) {
         if (!list.remove(uint16_t(address))) console_print(list.missing, unsigned(address));
-    } else if (!parse_hex_word(args[0], ADDRESS_MAX, address) || !list.add(args, address)) {
+    } else if (!parse_address_word(args[0], address) || !list.add(args, address)) {
         print_usage(list.command);
         return;
     }
@@ -220,7 +242,9 @@ void command_regs(const console_args &args) {
     }
     const register_name *reg = find_register(args[0]);
     uint32_t value;
-    if (!reg || args.size() < 2 || !parse_hex_word(args[1], reg->byte ? BYTE_MAX : ADDRESS_MAX, value)) {
+    const bool parsed = reg && args.size() >= 2 &&
+                        (reg->byte ? parse_hex_word(args[1], BYTE_MAX, value) : parse_address_word(args[1], value));
+    if (!parsed) {
         print_usage("regs");
         return;
     }
@@ -231,7 +255,7 @@ void command_regs(const console_args &args) {
 
 void command_mem(const console_args &args) {
     uint32_t address, count = MEM_DEFAULT_COUNT;
-    if (args.empty() || !parse_hex_word(args[0], ADDRESS_MAX, address) ||
+    if (args.empty() || !parse_address_word(args[0], address) ||
         (args.size() > 1 && (!parse_hex_word(args[1], MEMORY_SIZE, count) || count == 0))) {
         print_usage("mem");
         return;
@@ -260,7 +284,7 @@ void command_mem(const console_args &args) {
 
 void command_poke(const console_args &args) {
     uint32_t address, value;
-    if (args.size() < 2 || !parse_hex_word(args[0], ADDRESS_MAX, address)) {
+    if (args.size() < 2 || !parse_address_word(args[0], address)) {
         print_usage("poke");
         return;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include "app/debug_commands.h"
 #include "app/shell.h"
+#include "asm/symbols.h"
 #include "bus/bus.h"
 #include "console/commands.h"
 #include "console_support.h"
@@ -30,6 +31,7 @@ protected:
     }
     void TearDown() override {
         debugger_reset();
+        symbols_clear();
         console.visible = false;
     }
     // Every row from first on that holds text.
@@ -169,6 +171,38 @@ TEST_F(DebugCommands, PauseAndContinue) {
     EXPECT_EQ(console_row_trimmed(0), cp866("машина остановлена"));
     console_execute("cont");
     EXPECT_FALSE(debugger.paused);
+}
+
+// Every command that takes an address takes a symbol, with an offset too, and
+// the stop line names the symbol.
+TEST_F(DebugCommands, AddressesMayBeSymbols) {
+    symbols_set({{"LOOP", 0x0100}, {"DATA", 0x2000}});
+    const uint8_t loop[] = {0x3E, 0x01, 0x32, 0x00, 0x20, 0xC3, 0x00, 0x01};
+    std::memcpy(ram + 0x0100, loop, sizeof loop);
+    console_execute("poke data 7 8");
+    EXPECT_EQ(ram[0x2000], 7);
+    EXPECT_EQ(ram[0x2001], 8);
+    console_execute("regs pc LOOP");
+    EXPECT_EQ(cpu.PC, 0x0100);
+    console_execute("mem DATA+1 1");
+    EXPECT_EQ(console_row_trimmed(console.row - 1).substr(0, 7), "2001 08");
+    console_execute("disasm LOOP+5 0");
+    EXPECT_EQ(shell.disasm_address, 0x0105);
+    console_execute("watch DATA 2");
+    ASSERT_EQ(debugger.watches.size(), 1u);
+    EXPECT_EQ(debugger.watches[0].count, 2u);
+    console_execute("watch -DATA");
+    EXPECT_TRUE(debugger.watches.empty());
+
+    console_execute("break LOOP+5");
+    reset_console_grid();
+    for (int i = 0; i < 10 && !debugger.paused; ++i) debugger_run(100);
+    shell_show_stop();
+    EXPECT_EQ(console_row_trimmed(0), cp866("точка останова 0105 LOOP+5"));
+    console_execute("break -loop+5");
+    EXPECT_TRUE(debugger.breakpoints.empty());
+    console_execute("break NOWHERE");
+    EXPECT_EQ(console_row_trimmed(console.row - 1), cp866("break [ адрес | clear | -адрес ]"));
 }
 
 }  // namespace
