@@ -17,6 +17,7 @@
 #include "text/cp866.h"
 #include "cpu/disasm.h"
 #include "machine/monitor.h"
+#include "storage/file_lookup.h"
 #include "storage/files.h"
 #include "storage/program_loader.h"
 
@@ -69,17 +70,6 @@ bool parse_whole_number(const std::string &word, long long &value) {
     return end != word.c_str() && *end == '\0';
 }
 
-// The entries of files_directory as they are on disk, none beginning with '.'.
-std::vector<std::string> directory_entries() {
-    std::vector<std::string> names;
-    DIR *directory = opendir(files_directory.c_str());
-    if (directory == nullptr) return names;
-    while (const dirent *entry = readdir(directory))
-        if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-    closedir(directory);
-    return names;
-}
-
 }  // namespace
 
 void print_usage(const char *name) {
@@ -103,19 +93,6 @@ bool parse_hex_word(const std::string &word, uint32_t max, uint32_t &value) {
     return true;
 }
 
-bool stays_inside(const std::string &name) {
-    return name.find('/') == std::string::npos && name != "." && name != "..";
-}
-
-std::string disk_name(const std::string &shown) {
-    const std::string utf8 = cp866_to_utf8(shown);
-    struct stat status;
-    if (stat((files_directory + "/" + utf8).c_str(), &status) == 0) return utf8;
-    for (const std::string &entry : directory_entries())
-        if (utf8_to_cp866(entry) == shown) return entry;
-    return utf8;
-}
-
 const console_command console_commands[] = {
     {"memory", command_memory, cp866("режим памяти РК (16/32)"), "memory [ 16 | 32 ]"},
     {"clear", command_clear, cp866("очистить консоль"), "clear"},
@@ -123,7 +100,7 @@ const console_command console_commands[] = {
     {"alpha", command_alpha, cp866("установить прозрачность консоли"), cp866("alpha [ прозрачность ]")},
     {"disasm", command_disasm, cp866("дизассемблер"), cp866("disasm [адрес [ [-]количество ] ] ")},
     {"ls", command_ls, cp866("список файлов"), "ls [ mask ]", command_file_names},
-    {"load", command_load, cp866("загрузить файл"), cp866("load [ имя файла ]"), command_file_names},
+    {"load", command_load, cp866("загрузить файл"), cp866("load имя файла"), command_file_names},
     {"tape", command_tape, cp866("управление эмуляцией ленты"),
      cp866("tape [ manual | auto | on | off | wav [ on | off ] | stop | play имя файла ] "), command_file_names, "play"},
     {"save", command_save, cp866("сохранить память в файл"), cp866("save имя начало конец: байты начало..конец (hex)")},
@@ -200,21 +177,36 @@ void command_disasm(const console_args &args) {
     }
 }
 
-std::vector<std::string> command_file_names(const std::string &prefix) {
-    std::vector<std::string> names;
-    for (const std::string &entry : directory_entries()) {
-        const std::string name = utf8_to_cp866(entry);
-        if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+std::vector<std::string> command_file_names(const std::string &prefix) { return files_completions(prefix); }
+
+// The files directory's names as the original listing has them; when the current
+// directory adds names of its own, each group stands under the folder it is in.
+void command_ls(const console_args &args) {
+    const std::string prefix = args.empty() ? "" : args[0];
+    const std::vector<std::string> in_files = files_names(file_folder::files, prefix);
+    std::vector<std::string> in_current;
+    if (!files_folders_are_one())
+        for (const std::string &name : files_names(file_folder::current, prefix))
+            if (std::find(in_files.begin(), in_files.end(), name) == in_files.end()) in_current.push_back(name);
+    if (in_current.empty()) {
+        console_print_columns(in_files);
+        return;
     }
-    return names;
+    if (!in_files.empty()) {
+        console_print("%s", cp866("в каталоге файлов:\n"));
+        console_print_columns(in_files);
+    }
+    console_print("%s", cp866("в текущем каталоге:\n"));
+    console_print_columns(in_current);
 }
 
-void command_ls(const console_args &args) { console_print_columns(command_file_names(args.empty() ? "" : args[0])); }
-
 void command_load(const console_args &args) {
-    if (args.empty()) return;
+    if (args.empty()) {
+        print_usage("load");
+        return;
+    }
     // The name may hold directory parts of its own: the user opens what they name.
-    load_program((files_directory + "/" + disk_name(args[0])).c_str());
+    load_program(files_find(args[0]).path.c_str());
 }
 
 void command_sound(const console_args &args) {

@@ -9,6 +9,7 @@
 #include "bus/bus.h"
 #include "console/console.h"
 #include "cpu/cpu.h"
+#include "storage/file_lookup.h"
 #include "storage/files.h"
 #include "storage/program_saver.h"
 #include "tape/tape.h"
@@ -81,25 +82,13 @@ void show_player() {
 }
 
 void play(const std::string &name) {
-    if (!stays_inside(name)) {
-        console_print(cp866("имя \"%s\" выходит за каталог файлов\n"), name.c_str());
+    const named_read file = files_read(name, PLAY_FILE_LIMIT);
+    if (file.read.refusal != file_refusal::none) {
+        console_print(cp866("Невозможно проиграть файл '%s': %s\n"), name.c_str(),
+                      file_refusal_text(file.read.refusal, PLAY_FILE_LIMIT).c_str());
         return;
     }
-    const std::string path = files_directory + "/" + disk_name(name);
-    const file_contents file = read_file_limited(path.c_str(), PLAY_FILE_LIMIT);
-    if (file.outcome == FILE_NOT_REGULAR) {
-        console_print(cp866("'%s' не обычный файл\n"), name.c_str());
-        return;
-    }
-    if (file.outcome == FILE_TOO_LONG) {
-        console_print(cp866("Файл '%s' больше %zu МБ\n"), name.c_str(), PLAY_FILE_LIMIT >> 20);
-        return;
-    }
-    if (file.outcome == FILE_UNREADABLE) {
-        console_print(cp866("Невозможно загрузить файл '%s'\n"), name.c_str());
-        return;
-    }
-    tape_media media = tape_media_from_file(name, file.bytes);
+    tape_media media = tape_media_from_file(name, file.read.bytes);
     if (media.sound_error != wav_error::none) {
         console_print(cp866("Файл '%s' не читается как WAV: %s\n"), name.c_str(), wav_error_text(media.sound_error));
         return;

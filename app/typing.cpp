@@ -5,13 +5,15 @@
 #include "app/commands.h"
 #include "console/console.h"
 #include "machine/key_queue.h"
-#include "storage/files.h"
+#include "storage/file_lookup.h"
 #include "text/cp866.h"
 #include "text/machine_text.h"
 
 typing_state typing;
 
 namespace {
+
+constexpr size_t TYPE_FILE_LIMIT = 1024 * 1024;  // hours of typing at the queue's pace
 
 void finish(const char *how) {
     console_print(how, typing.name.c_str(), unsigned(typing.next), unsigned(typing.codes.size()));
@@ -24,18 +26,13 @@ void finish(const char *how) {
 
 bool typing_start(const std::string &name) {
     if (typing.active) typing_stop();
-    if (!stays_inside(name)) {
-        console_print(cp866("имя \"%s\" выходит за каталог файлов\n"), name.c_str());
+    const named_read file = files_read(name, TYPE_FILE_LIMIT);
+    if (file.read.refusal != file_refusal::none) {
+        console_print(cp866("Невозможно прочитать файл '%s': %s\n"), name.c_str(),
+                      file_refusal_text(file.read.refusal, TYPE_FILE_LIMIT).c_str());
         return false;
     }
-    const std::string path = files_directory + "/" + disk_name(name);
-    FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        console_print(cp866("Невозможно прочитать файл '%s'\n"), path.c_str());
-        return false;
-    }
-    std::fclose(file);
-    typing_start_text(name, read_file(path.c_str()));
+    typing_start_text(name, file.read.bytes);
     return true;
 }
 

@@ -24,7 +24,8 @@ struct typing_state {
 
 extern typing_state typing;
 
-// Reads files_directory/name and starts typing it (a text being typed is stopped
+// Reads name by the look-up rule (storage/file_lookup.h), at most 1 MB, and starts
+// typing it (a text being typed is stopped
 // first). The console says what happens; false when the file cannot be read.
 bool typing_start(const std::string &name);
 

@@ -4,6 +4,7 @@
 // caller can use plus one byte, so a file that never ends (/dev/zero), a FIFO, a
 // device or a directory is answered at once.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -35,6 +36,43 @@ file_contents read_file_limited(const char *path, size_t limit);
 // The whole file, untranslated; empty when it cannot be opened or read, is not a
 // regular file or is longer than READ_FILE_LIMIT.
 std::string read_file(const char *path);
+
+// Why the reader gave no bytes to use. Every command that reads a file by name
+// says it in words of its own (file_refusal_text).
+enum class file_refusal {
+    none,
+    missing,      // no such file (a link to nothing too)
+    not_regular,  // a directory, FIFO, device, socket or a link to one
+    empty,
+    too_large,    // longer than the caller can use
+    unreadable,   // it is there but cannot be opened or read
+};
+
+// A file opened for reading by file_open: a regular file, checked on the opened
+// descriptor itself, of size bytes.
+struct file_opened {
+    int fd = -1;  // the caller closes it; -1 when refused
+    int64_t size = 0;
+    file_refusal refusal = file_refusal::none;
+};
+
+// Opens path without ever waiting (non-blocking, so a FIFO cannot hold it up) and
+// refuses what is not a regular file, an empty one and one longer than limit.
+file_opened file_open(const std::string &path, int64_t limit);
+
+// What file_read gives: every byte of the file, or why none.
+struct file_read_result {
+    std::string bytes;
+    file_refusal refusal = file_refusal::none;
+};
+
+// The whole regular file at path when it holds 1 ... limit bytes; anything else is
+// refused at once, nothing read past the limit.
+file_read_result file_read(const std::string &path, size_t limit);
+
+// The reason in words, CP866, for the console: "нет такого файла" and the like; a
+// file too large is said with limit ("больше 128 КБ").
+std::string file_refusal_text(file_refusal refusal, int64_t limit);
 
 // Appends size bytes to the file at path (created if missing), all or nothing: a
 // write that fails part-way (a full disk) is cut back to the file's length before

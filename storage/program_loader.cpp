@@ -49,21 +49,21 @@ void check_trailer(const uint8_t *block, unsigned length, const uint8_t *after, 
 bool load_program(const char *path) {
     // Names on disk are UTF-8; the console shows CP866.
     const std::string shown = utf8_to_cp866(path);
-    file_contents file = read_file_limited(path, PROGRAM_FILE_LIMIT);
-    if (file.outcome == FILE_NOT_REGULAR) {
-        report(cp866("Невозможно загрузить файл '%s': это не обычный файл\n"), shown.c_str());
+    const file_read_result file = file_read(path, PROGRAM_FILE_LIMIT);
+    // A missing or empty file keeps the loader's plain message; anything else says why.
+    if (file.refusal == file_refusal::missing || file.refusal == file_refusal::empty) {
+        report(cp866("Невозможно загрузить файл '%s'\n"), shown.c_str());
         return false;
     }
-    // Bytes past the limit could only be ignored trailing bytes; a leader that
-    // long is refused below.
-    if (file.bytes.empty()) {
-        report(cp866("Невозможно загрузить файл '%s'\n"), shown.c_str());
+    if (file.refusal != file_refusal::none) {
+        report(cp866("Невозможно загрузить файл '%s': %s\n"), shown.c_str(),
+               file_refusal_text(file.refusal, PROGRAM_FILE_LIMIT).c_str());
         return false;
     }
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(file.bytes.data());
     size_t size = file.bytes.size();
     const size_t leader = size_t(std::find_if(bytes, bytes + size, [](uint8_t b) { return b != LEADER_BYTE; }) - bytes);
-    if (leader == size && file.outcome != FILE_TOO_LONG) {
+    if (leader == size) {
         report(cp866("Невозможно загрузить файл '%s': в нём только байты 00h\n"), shown.c_str());
         return false;
     }

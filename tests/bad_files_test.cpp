@@ -29,25 +29,42 @@ namespace {
 
 constexpr unsigned WATCHDOG_SECONDS = 20;  // a reader that blocks ends the test run here
 
-enum bad_kind { FIFO, DEVICE, DEVICE_LINK, ENDLESS_LINK, DIRECTORY, DANGLING_LINK, LINK_LOOP, HUGE_SPARSE };
+enum bad_kind { FIFO, DEVICE, DEVICE_LINK, ENDLESS_LINK, DIRECTORY, DANGLING_LINK, LINK_LOOP, HUGE_SPARSE, EMPTY, MISSING };
 
 struct bad_file {
     const char *what;
     bad_kind kind;
-    const char *says;  // what the program loader's message adds after the name ("" none)
+    const char *says;  // the reason the readers give ("" for the loader's plain message)
+    bool monitor_says;  // the monitor's loader reports it (it passes over what is not there)
 };
 
-const char *const NOT_REGULAR = ": это не обычный файл";
+const char *const NOT_REGULAR = "это не обычный файл";
 const bad_file bad_files[] = {
-    {"a FIFO", FIFO, NOT_REGULAR},
-    {"/dev/zero itself", DEVICE, NOT_REGULAR},
-    {"a link to /dev/null", DEVICE_LINK, NOT_REGULAR},
-    {"a link to /dev/zero", ENDLESS_LINK, NOT_REGULAR},
-    {"a directory", DIRECTORY, NOT_REGULAR},
-    {"a link to nothing", DANGLING_LINK, ""},
-    {"a link to itself", LINK_LOOP, ""},
-    {"a sparse file of 1 GB of zeros", HUGE_SPARSE, ": ракорд длиннее 65536 байт"},
+    {"a FIFO", FIFO, NOT_REGULAR, true},
+    {"/dev/zero itself", DEVICE, NOT_REGULAR, true},
+    {"a link to /dev/null", DEVICE_LINK, NOT_REGULAR, true},
+    {"a link to /dev/zero", ENDLESS_LINK, NOT_REGULAR, true},
+    {"a directory", DIRECTORY, NOT_REGULAR, true},
+    {"a link to nothing", DANGLING_LINK, "нет такого файла", false},
+    {"a link to itself", LINK_LOOP, "файл не читается", false},
+    {"a sparse file of 1 GB of zeros", HUGE_SPARSE, "больше", true},
+    {"an empty file", EMPTY, "файл пуст", false},
+    {"no file at all", MISSING, "нет такого файла", false},
 };
+
+// Every command that reads a file by name, what it says before the reason, and
+// whether a missing or empty file keeps the loader's plain message.
+const struct {
+    const char *command;
+    const char *says;
+    bool plain_when_missing;
+} readers[] = {
+    {"load", "Невозможно загрузить файл", true},
+    {"tape play", "Невозможно проиграть файл", false},
+    {"type", "Невозможно прочитать файл", false},
+};
+
+bool plain_message(bad_kind kind) { return kind == DANGLING_LINK || kind == EMPTY || kind == MISSING; }
 
 // The bad file of this kind at path (DEVICE ignores path: it is /dev/zero).
 std::string make_bad_file(bad_kind kind, const std::string &path) {
@@ -60,6 +77,8 @@ std::string make_bad_file(bad_kind kind, const std::string &path) {
     case DIRECTORY: fs::create_directory(path); break;
     case DANGLING_LINK: fs::create_symlink("no-such-target", path); break;
     case LINK_LOOP: fs::create_symlink(fs::path(path).filename(), path); break;
+    case EMPTY: std::ofstream(path).flush(); break;
+    case MISSING: break;
     case HUGE_SPARSE: {
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         EXPECT_GE(fd, 0);
@@ -100,24 +119,31 @@ TEST_F(BadFiles, ProgramLoaderRefusesThemAtOnceAndSaysWhy) {
         const std::string path = make_bad_file(bad.kind, "bad");
         const std::vector<uint8_t> before = memory();
         load_program(path.c_str());
-        EXPECT_EQ(console_text(), cp866(("Невозможно загрузить файл '" + path + "'" + bad.says).c_str())) << bad.what;
+        const std::string why = plain_message(bad.kind) ? "" : std::string(": ") + bad.says;
+        EXPECT_EQ(console_text().rfind(cp866(("Невозможно загрузить файл '" + path + "'" + why).c_str()), 0), 0u)
+            << bad.what << ": " << console_text();
         EXPECT_EQ(memory(), before) << bad.what;
     }
 }
 
-TEST_F(BadFiles, LoadCommandRefusesThemInTheFilesDirectory) {
+// Each command answers at once with the reason; the alarm catches one that waits.
+TEST_F(BadFiles, EveryCommandReadingANameRefusesThemAndSaysWhy) {
     fs::create_directory("bad-files");
     files_directory = fs::absolute("bad-files").string();
-    for (const bad_file &bad : bad_files) {
-        if (bad.kind == DEVICE) continue;  // a name inside the directory is always a link or entry
-        SetUp();
-        make_bad_file(bad.kind, files_directory + "/bad");
-        const std::vector<uint8_t> before = memory();
-        console_execute("load bad");
-        EXPECT_EQ(console_text(),
-                  cp866(("Невозможно загрузить файл '" + files_directory + "/bad'" + bad.says).c_str()))
-            << bad.what;
-        EXPECT_EQ(memory(), before) << bad.what;
+    for (const auto &reader : readers) {
+        for (const bad_file &bad : bad_files) {
+            if (bad.kind == DEVICE) continue;  // a name inside the directory is always a link or entry
+            SetUp();
+            make_bad_file(bad.kind, files_directory + "/bad");
+            const std::vector<uint8_t> before = memory();
+            console_execute(std::string(reader.command) + " bad");
+            const bool plain = reader.plain_when_missing && plain_message(bad.kind);
+            const std::string name = reader.plain_when_missing ? files_directory + "/bad" : "bad";
+            const std::string expected = std::string(reader.says) + " '" + name + "'" + (plain ? "" : std::string(": ") + bad.says);
+            EXPECT_EQ(console_text().rfind(cp866(expected.c_str()), 0), 0u)
+                << reader.command << ", " << bad.what << ": " << console_text();
+            EXPECT_EQ(memory(), before) << bad.what;
+        }
     }
 }
 
@@ -133,7 +159,7 @@ TEST_F(BadFiles, MonitorImageGivesWayToTheBuiltInOne) {
         report_catcher reports;
         load_monitor(32);
         EXPECT_EQ(std::string(reinterpret_cast<char *>(ram + 0xF800), 2048), builtin) << bad.what;
-        const bool silent = *bad.says == '\0';
+        const bool silent = !bad.monitor_says;
         const std::string why = bad.kind == HUGE_SPARSE ? " длиннее 65536 байт" : " не является обычным файлом";
         EXPECT_EQ(reports.text(), silent ? "" : "Файл 'mon32.bin'" + why + ", взят встроенный монитор\n") << bad.what;
     }
@@ -181,7 +207,7 @@ TEST_F(BadFontFiles, FontsGiveWayToTheBuiltInOnes) {
     };
     for (const auto &font : fonts) {
         for (const bad_file &bad : bad_files) {
-            if (bad.kind == DEVICE) continue;
+            if (bad.kind == DEVICE || bad.kind == EMPTY || bad.kind == MISSING) continue;
             reset_console_grid();
             make_bad_file(bad.kind, font.name);
             report_catcher reports;
@@ -189,7 +215,7 @@ TEST_F(BadFontFiles, FontsGiveWayToTheBuiltInOnes) {
             fs::remove_all(font.name);
             ASSERT_NE(*font.surface, nullptr);
             EXPECT_EQ((*font.surface)->h, font.builtin_height) << font.name << ", " << bad.what;
-            const bool silent = *bad.says == '\0';
+            const bool silent = !bad.monitor_says;
             EXPECT_EQ(reports.text().rfind(std::string("Файл '") + font.name + "' не принят: ", 0) == 0, !silent)
                 << font.name << ", " << bad.what << ": " << reports.text();
         }

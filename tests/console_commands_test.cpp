@@ -310,8 +310,17 @@ protected:
         fs::remove_all(directory);
         fs::create_directory(directory);
         files_directory = directory.string();
+        // The look-up rule's second folder, empty unless a test puts something there.
+        started_in = fs::current_path();
+        fs::remove_all("ls-current");
+        fs::create_directory("ls-current");
+        fs::current_path("ls-current");
     }
-    void TearDown() override { fs::remove_all(directory); }
+    void TearDown() override {
+        fs::current_path(started_in);
+        fs::remove_all("ls-current");
+        fs::remove_all(directory);
+    }
 
     void create(std::initializer_list<const char *> names) {
         for (const char *name : names) std::ofstream(directory / name).put('x');
@@ -329,6 +338,7 @@ protected:
     }
 
     fs::path directory;
+    fs::path started_in;
 };
 
 TEST_F(ConsoleFiles, ListsNamesInFieldsOfTheLongestPlusOne) {
@@ -463,10 +473,10 @@ TEST_F(ConsoleFiles, NamesWithSpacesAndCyrillic) {
     }
 }
 
-TEST_F(ConsoleFiles, LoadWithoutANameDoesNothing) {
+TEST_F(ConsoleFiles, LoadWithoutANameGetsItsUsage) {
     console_execute("load");
-    EXPECT_EQ(console.row, 0);
-    EXPECT_EQ(console.column, 0);
+    EXPECT_EQ(console_row_trimmed(0), cp866("load имя файла"));
+    EXPECT_EQ(console.row, 1);
 }
 
 // A files directory that cannot be listed or read from, even by root: a regular

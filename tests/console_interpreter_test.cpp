@@ -122,7 +122,7 @@ TEST_F(ConsoleInterpreter, HelpWithANameShowsItsUsage) {
         {"? alpha", "alpha [ прозрачность ]"},
         {"? ls", "ls [ mask ]"},
         {"? sound", "sound [ on | off ]"},
-        {"? load extra words", "load [ имя файла ]"},
+        {"? load extra words", "load имя файла"},
         {"? ?", "? [ команда ]"},
         {"? LS", "неизвестная команда"},
     };

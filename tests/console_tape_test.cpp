@@ -117,11 +117,10 @@ TEST_F(ConsoleTape, FilesThatCannotPlayAreRefusedAndTheTapeStaysAsItWas) {
         const char *line;
         const char *report;
     } cases[] = {
-        {"tape play missing.rk", "Невозможно загрузить файл 'missing.rk'"},
-        {"tape play folder", "'folder' не обычный файл"},
-        {"tape play ../prog.rk", "имя \"../prog.rk\" выходит за каталог файлов"},
+        {"tape play missing.rk", "Невозможно проиграть файл 'missing.rk': нет такого файла"},
+        {"tape play folder", "Невозможно проиграть файл 'folder': это не обычный файл"},
         {"tape play short.rk", "Файл 'short.rk' не проигрывается: короче заголовка"},
-        {"tape play empty.rk", "Файл 'empty.rk' не проигрывается: пуст"},
+        {"tape play empty.rk", "Невозможно проиграть файл 'empty.rk': файл пуст"},
         {"tape play text.wav", "Файл 'text.wav' не читается как WAV: не RIFF"},
         {"tape play float.wav", "Файл 'float.wav' не читается как WAV: не PCM"},
         {"tape play", "tape [ manual | auto | on | off | wav [ on | off ] | stop | play имя файла ]"},

@@ -135,9 +135,9 @@ TEST_F(Typing, StopAndEscapeEndItAfterTheKeyBeingTyped) {
     EXPECT_EQ(text_row(1), "-->7") << "the key being typed, and no escape after it";
 }
 
-TEST_F(Typing, NamesOutsideTheFilesDirectoryAndMissingFilesAreRefused) {
-    write("../outside.txt", "D F800\n");
-    console_execute("type ../outside.txt");
+TEST_F(Typing, MissingAndEmptyFilesAreRefused) {
+    write("empty.txt", "");
+    console_execute("type empty.txt");
     EXPECT_FALSE(typing.active);
     console_execute("type missing.txt");
     EXPECT_FALSE(typing.active);
@@ -146,8 +146,7 @@ TEST_F(Typing, NamesOutsideTheFilesDirectoryAndMissingFilesAreRefused) {
     // Rows joined: the long path wraps.
     std::string said;
     for (const std::string &row : console_lines()) said += row.size() == 64 ? row : row + "\n";
-    EXPECT_EQ(said, std::string(cp866("имя \"../outside.txt\" выходит за каталог файлов\n")) +
-                        cp866(("Невозможно прочитать файл '" + files_directory + "/missing.txt'\n").c_str()) +
+    EXPECT_EQ(said, std::string(cp866("Невозможно прочитать файл 'empty.txt': файл пуст\n")) +
+                        cp866("Невозможно прочитать файл 'missing.txt': нет такого файла\n") +
                         cp866("type имя файла | type stop\n") + cp866("Ничего не набирается\n"));
-    fs::remove(directory / "../outside.txt");
 }
