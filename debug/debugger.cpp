@@ -1,4 +1,4 @@
-// Pause, steps, breakpoints and watches on top of the machine's slices.
+// Pause, steps, out, go, breakpoints and watches on top of the machine's slices.
 #include "debug/debugger.h"
 #include <algorithm>
 #include <cstring>
@@ -19,22 +19,41 @@ bool is_call(uint8_t opcode) {
     return (opcode & 0xC7) == 0xC7;            // RST n
 }
 
+// RET and the eight Rcc: what ends a routine for `out`.
+bool is_return(uint8_t opcode) { return opcode == 0xC9 || (opcode & 0xC7) == 0xC0; }
+
+void end_target() {
+    if (debugger.target.active && debugger.target.breakpoint_added) cpu_set_breakpoint(debugger.target.address, false);
+    debugger.target = debugger_target{};
+}
+
+// Every stop ends what was running towards one of its own (over, go, out).
 void stop(debugger_stop_kind kind, uint16_t address = 0, uint8_t old_value = 0, uint8_t new_value = 0) {
+    end_target();
+    debugger.out_running = false;
     debugger.paused = true;
     debugger.resuming = true;
     debugger.stop_pending = true;
     debugger.last_stop = {kind, address, old_value, new_value};
 }
 
-void end_over() {
-    if (debugger.over_running && debugger.over_breakpoint_added) cpu_set_breakpoint(debugger.over_return, false);
-    debugger.over_running = false;
-    debugger.over_breakpoint_added = false;
+// The machine goes on from a stop (or from where it was paused): the registers
+// that `regs` then marks as changed are measured from here.
+void leave_stop() {
+    debugger.marks_base = cpu;
+    debugger.has_marks_base = true;
 }
 
-bool is_user_breakpoint(uint16_t address) {
-    return std::find(debugger.breakpoints.begin(), debugger.breakpoints.end(), address) !=
-           debugger.breakpoints.end();
+std::vector<debugger_breakpoint>::iterator find_breakpoint(uint16_t address) {
+    return std::find_if(debugger.breakpoints.begin(), debugger.breakpoints.end(),
+                        [address](const debugger_breakpoint &b) { return b.address == address; });
+}
+
+bool is_user_breakpoint(uint16_t address) { return find_breakpoint(address) != debugger.breakpoints.end(); }
+
+void start_target(debugger_stop_kind kind, uint16_t address, bool checks_stack, uint16_t stack) {
+    debugger.target = {true, kind, address, checks_stack, stack, !is_user_breakpoint(address)};
+    if (debugger.target.breakpoint_added) cpu_set_breakpoint(address, true);
 }
 
 void take_watched_bytes() {
@@ -60,27 +79,39 @@ bool watch_hit() {
     return false;
 }
 
-// PC stands at a breakpoint: the user's, or the return of a call being stepped
-// over. Returns whether the machine stops there.
+// PC stands at a breakpoint: the user's, or the run's own target. Returns
+// whether the machine stops there.
 bool reached_breakpoint() {
     const uint16_t pc = cpu.PC;
-    if (debugger.over_running && pc == debugger.over_return) {
-        if (cpu.SP == debugger.over_stack) {
-            end_over();
-            stop(DEBUG_STOP_STEP);
+    const debugger_target &target = debugger.target;
+    if (target.active && pc == target.address) {
+        if (!target.checks_stack || cpu.SP == target.stack) {
+            stop(target.kind, pc);
             return true;
         }
         // The same address deeper in a recursion: not yet the return.
-        if (debugger.over_breakpoint_added) return false;
     }
-    if (!is_user_breakpoint(pc)) return false;
-    end_over();
+    const auto found = find_breakpoint(pc);
+    if (found == debugger.breakpoints.end()) return false;
+    if (found->conditional && !condition_holds(found->condition)) return false;
     stop(DEBUG_STOP_BREAKPOINT, pc);
     return true;
 }
 
 bool at_breakpoint() {
-    return is_user_breakpoint(cpu.PC) || (debugger.over_running && cpu.PC == debugger.over_return);
+    return is_user_breakpoint(cpu.PC) || (debugger.target.active && cpu.PC == debugger.target.address);
+}
+
+// Before an instruction while an out runs: the one just run was a return that
+// took the stack above where the out began. The difference is taken signed, so
+// that a stack that wraps from FFFFh to 0000h on the way up still rises.
+bool out_reached() {
+    if (debugger.out_after_return && int16_t(uint16_t(cpu.SP - debugger.out_stack)) > 0) {
+        stop(DEBUG_STOP_OUT, cpu.PC);
+        return true;
+    }
+    debugger.out_after_return = is_return(ram[cpu.PC]);
+    return false;
 }
 
 // One instruction as a slice of the machine runs it. Returns whether it stopped
@@ -90,13 +121,14 @@ bool one_instruction() {
     return !debugger.watches.empty() && watch_hit();
 }
 
-// Instruction by instruction, for watches: a breakpoint is checked before each
-// instruction but the first, as the processor's own runs do.
-int64_t watched_run(int64_t budget) {
+// Instruction by instruction, for watches and out: a breakpoint is checked before
+// each instruction but the first, as the processor's own runs do.
+int64_t stepped_run(int64_t budget) {
     take_watched_bytes();
     const int64_t start = cpu.cycles;
     for (bool first = true; !debugger.paused && cpu.cycles - start < budget; first = false) {
         if (!first && at_breakpoint() && reached_breakpoint()) break;
+        if (debugger.out_running && out_reached()) break;
         one_instruction();
     }
     return cpu.cycles - start;
@@ -119,11 +151,12 @@ int64_t debugger_run(int64_t budget) {
         return 0;
     }
     if (stops_before_slice()) return 0;
-    if (!debugger.watches.empty()) return watched_run(budget);
+    if (!debugger.watches.empty() || debugger.out_running) return stepped_run(budget);
     const int64_t start = cpu.cycles;
     machine_run(budget);
-    // A breakpoint that is not a stop (a recursion of a call being stepped over)
-    // ends the processor's run early: the rest of the slice runs on from it.
+    // A breakpoint that is not a stop (a recursion of a call being stepped over, a
+    // condition that does not hold) ends the processor's run early: the rest of
+    // the slice runs on from it.
     while (cpu.cycles - start < budget && cpu_last_stop == CPU_STOP_BREAKPOINT && !reached_breakpoint())
         machine_run(budget - (cpu.cycles - start));
     return cpu.cycles - start;
@@ -131,17 +164,19 @@ int64_t debugger_run(int64_t budget) {
 
 void debugger_pause() {
     if (debugger.paused) return;
-    end_over();
     stop(DEBUG_STOP_PAUSE);
 }
 
 void debugger_continue() {
+    if (debugger.paused) leave_stop();
     debugger.paused = false;
 }
 
 void debugger_step(int count) {
+    leave_stop();
     debugger.paused = true;
-    end_over();
+    end_target();
+    debugger.out_running = false;
     take_watched_bytes();
     for (int i = 0; i < count; ++i) {
         if (i > 0 && at_breakpoint() && reached_breakpoint()) return;
@@ -151,8 +186,10 @@ void debugger_step(int count) {
 }
 
 void debugger_over() {
+    leave_stop();
     debugger.paused = true;
-    end_over();
+    end_target();
+    debugger.out_running = false;
     const uint16_t pc = cpu.PC;
     const uint16_t next = uint16_t(pc + instruction_length(pc));
     const uint16_t stack = cpu.SP;
@@ -163,34 +200,55 @@ void debugger_over() {
         stop(DEBUG_STOP_STEP);
         return;
     }
-    debugger.over_running = true;
-    debugger.over_return = next;
-    debugger.over_stack = stack;
-    debugger.over_breakpoint_added = !is_user_breakpoint(next);
-    if (debugger.over_breakpoint_added) cpu_set_breakpoint(next, true);
+    start_target(DEBUG_STOP_STEP, next, true, stack);
     debugger.paused = false;
 }
 
-bool debugger_set_breakpoint(uint16_t address) {
-    if (is_user_breakpoint(address)) return false;
-    debugger.breakpoints.push_back(address);
+void debugger_out() {
+    if (debugger.paused) leave_stop();
+    end_target();
+    debugger.out_running = true;
+    debugger.out_stack = cpu.SP;
+    debugger.out_after_return = false;
+    debugger.paused = false;
+}
+
+void debugger_go(uint16_t address) {
+    if (debugger.paused) leave_stop();
+    end_target();
+    debugger.out_running = false;
+    start_target(DEBUG_STOP_GO, address, false, 0);
+    debugger.paused = false;
+}
+
+bool debugger_set_breakpoint(uint16_t address, const debugger_condition *condition) {
+    const auto found = find_breakpoint(address);
+    if (found != debugger.breakpoints.end()) {
+        const bool same = condition ? found->conditional && found->condition.text == condition->text
+                                    : !found->conditional;
+        if (same) return false;
+        found->conditional = condition != nullptr;
+        found->condition = condition ? *condition : debugger_condition{};
+        return true;
+    }
+    debugger.breakpoints.push_back({address, condition != nullptr, condition ? *condition : debugger_condition{}});
     cpu_set_breakpoint(address, true);
-    // The call being stepped over may return here: the stop is now the user's too.
-    if (debugger.over_running && address == debugger.over_return) debugger.over_breakpoint_added = false;
+    // The run's own target may be here: the stop is now the user's too.
+    if (debugger.target.active && address == debugger.target.address) debugger.target.breakpoint_added = false;
     return true;
 }
 
 bool debugger_remove_breakpoint(uint16_t address) {
-    auto found = std::find(debugger.breakpoints.begin(), debugger.breakpoints.end(), address);
+    const auto found = find_breakpoint(address);
     if (found == debugger.breakpoints.end()) return false;
     debugger.breakpoints.erase(found);
-    if (debugger.over_running && address == debugger.over_return) debugger.over_breakpoint_added = true;
+    if (debugger.target.active && address == debugger.target.address) debugger.target.breakpoint_added = true;
     else cpu_set_breakpoint(address, false);
     return true;
 }
 
 void debugger_clear_breakpoints() {
-    while (!debugger.breakpoints.empty()) debugger_remove_breakpoint(debugger.breakpoints.back());
+    while (!debugger.breakpoints.empty()) debugger_remove_breakpoint(debugger.breakpoints.back().address);
 }
 
 void debugger_add_watch(uint16_t start, uint32_t count) {
@@ -220,7 +278,7 @@ bool debugger_take_stop(debugger_stop &stop) {
 }
 
 void debugger_reset() {
-    end_over();
+    end_target();
     debugger_clear_breakpoints();
     cpu_clear_breakpoints();
     debugger = debugger_state{};

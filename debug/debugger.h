@@ -1,31 +1,42 @@
 #pragma once
 // The debugger: the machine paused and resumed, stepped an instruction at a time
-// or over a call, stopped before the instruction at a breakpoint and after an
-// instruction that changes a watched byte. It knows no host: the shell runs the
-// machine through debugger_run and shows the stops it takes with
-// debugger_take_stop.
+// or over a call, run until the current routine returns (out) or to an address
+// (go), stopped before the instruction at a breakpoint (when its condition, if it
+// has one, holds) and after an instruction that changes a watched byte. It knows
+// no host: the shell runs the machine through debugger_run and shows the stops it
+// takes with debugger_take_stop.
 //
 // A watch compares the watched bytes after every instruction, so it sees the
 // processor's writes that change a byte; a write of the value a byte already
 // holds, and anything written between two slices (a program load, a poke), is no
-// stop. Left out: conditions, counts, watches on reads.
+// stop. Left out: counts, watches on reads.
 #include <cstdint>
 #include <vector>
+#include "cpu/cpu.h"
+#include "debug/condition.h"
 
 constexpr int DEBUGGER_MAX_STEPS = 0xFFFF;  // one step command executes at most this many
 
 enum debugger_stop_kind : uint8_t {
     DEBUG_STOP_PAUSE,       // the user asked
-    DEBUG_STOP_BREAKPOINT,  // PC reached a breakpoint
+    DEBUG_STOP_BREAKPOINT,  // PC reached a breakpoint (whose condition held)
     DEBUG_STOP_WATCH,       // an instruction changed a watched byte
     DEBUG_STOP_STEP,        // a step or an over finished
+    DEBUG_STOP_GO,          // PC reached the address of a go
+    DEBUG_STOP_OUT,         // the routine an out ran in returned
 };
 
 struct debugger_stop {
     debugger_stop_kind kind;
-    uint16_t address;    // the breakpoint, or the watched byte that changed
+    uint16_t address;    // the breakpoint, the go's address, or the watched byte that changed
     uint8_t old_value;   // a watched byte before the instruction
     uint8_t new_value;   // and after it
+};
+
+struct debugger_breakpoint {
+    uint16_t address;
+    bool conditional;               // stops only when condition holds
+    debugger_condition condition;
 };
 
 struct debugger_watch {
@@ -33,18 +44,31 @@ struct debugger_watch {
     uint32_t count;  // 1 .. 10000h - start
 };
 
+// Where the run itself is to stop: the return of a call stepped over, or the
+// address of a go. It ends with any stop.
+struct debugger_target {
+    bool active;
+    debugger_stop_kind kind;   // DEBUG_STOP_STEP (over) or DEBUG_STOP_GO
+    uint16_t address;
+    bool checks_stack;         // only with SP at stack (over: deeper recursions pass)
+    uint16_t stack;
+    bool breakpoint_added;     // the processor's breakpoint at address is ours, not the user's
+};
+
 struct debugger_state {
-    bool paused;                           // nothing runs; machine time stands still
-    std::vector<uint16_t> breakpoints;     // in the order they were set
-    std::vector<debugger_watch> watches;   // in the order they were set
-    std::vector<uint8_t> watched_bytes;    // every watch's bytes at the last look, in order
-    bool over_running;                     // running until the call being stepped over returns
-    uint16_t over_return;                  // the address after the call
-    uint16_t over_stack;                   // SP before the call
-    bool over_breakpoint_added;            // the stop at over_return is ours, not the user's
-    bool resuming;                         // going on from a stop: its breakpoint is passed
-    bool stop_pending;                     // a stop the shell has not shown yet
+    bool paused;                                // nothing runs; machine time stands still
+    std::vector<debugger_breakpoint> breakpoints;  // in the order they were set
+    std::vector<debugger_watch> watches;        // in the order they were set
+    std::vector<uint8_t> watched_bytes;         // every watch's bytes at the last look, in order
+    debugger_target target;
+    bool out_running;                           // running until the current routine returns
+    uint16_t out_stack;                         // SP when the out began
+    bool out_after_return;                      // the instruction just run was a return
+    bool resuming;                              // going on from a stop: its breakpoint is passed
+    bool stop_pending;                          // a stop the shell has not shown yet
     debugger_stop last_stop;
+    bool has_marks_base;                        // marks_base holds registers
+    cpu_state marks_base;                       // the registers when the machine last went on from a stop
 };
 
 extern debugger_state debugger;
@@ -67,8 +91,19 @@ void debugger_step(int count);
 // the machine runs on until the instruction after it comes back with the same SP.
 void debugger_over();
 
-// Breakpoints: false when there is nothing to do (already set, not set).
-bool debugger_set_breakpoint(uint16_t address);
+// Runs on until a return instruction (RET, a taken Rcc) leaves SP above where it
+// stood now: the current routine has returned to its caller, its stack back where
+// it was before the CALL. Calls made on the way, nested or recursive, return below
+// that and pass.
+void debugger_out();
+
+// Runs on until PC reaches address, once (the instruction at PC now runs first).
+void debugger_go(uint16_t address);
+
+// Breakpoints, with a condition or without (nullptr). Setting one that is set
+// gives it the new condition; false when there is nothing to do (set the same
+// way already, not set).
+bool debugger_set_breakpoint(uint16_t address, const debugger_condition *condition = nullptr);
 bool debugger_remove_breakpoint(uint16_t address);
 void debugger_clear_breakpoints();
 

@@ -21,6 +21,7 @@ constexpr int64_t SLICE = 40000;
 // 0114  CALL 0130       0117  HLT
 // 0120  DCR A           0121  RET
 // 0130  DCR B           0131  RZ             0132  CALL 0130     0135  RET
+// 0140  PUSH B          0141  CALL 0120      0144  POP B         0145  RET
 // 0010  INR A           0011  RET
 struct fragment {
     uint16_t address;
@@ -31,6 +32,7 @@ const fragment program[] = {
               0xD7, 0x06, 0x03, 0xCD, 0x30, 0x01, 0x76}},
     {0x0120, {0x3D, 0xC9}},
     {0x0130, {0x05, 0xC8, 0xCD, 0x30, 0x01, 0xC9}},
+    {0x0140, {0xC5, 0xCD, 0x20, 0x01, 0xC1, 0xC9}},
     {0x0010, {0x3C, 0xC9}},
 };
 
@@ -264,7 +266,8 @@ TEST_F(DebuggerTest, BreakpointsAreSetOnceAndRemovedByAddress) {
     EXPECT_TRUE(debugger_set_breakpoint(0x0010));
     EXPECT_TRUE(debugger_remove_breakpoint(0x0120));
     EXPECT_FALSE(debugger_remove_breakpoint(0x0120));
-    EXPECT_EQ(debugger.breakpoints, std::vector<uint16_t>{0x0010});
+    ASSERT_EQ(debugger.breakpoints.size(), 1u);
+    EXPECT_EQ(debugger.breakpoints[0].address, 0x0010);
     // Only the one left stops the program: at the RST's target.
     const debugger_stop stop = run_to_stop();
     EXPECT_EQ(stop.address, 0x0010);
@@ -272,6 +275,143 @@ TEST_F(DebuggerTest, BreakpointsAreSetOnceAndRemovedByAddress) {
     debugger_continue();
     for (int i = 0; i < 10; ++i) debugger_run(SLICE);
     EXPECT_FALSE(debugger.paused);
+}
+
+TEST_F(DebuggerTest, AConditionalBreakpointStopsOnlyWhereItsConditionHolds) {
+    struct case_ {
+        uint16_t address;
+        const char *condition;
+        uint8_t a, b;
+        uint16_t sp;
+    };
+    // 0120 is reached with A = 5 (CALL), then 4 (CNZ, after the STA stored 4); 0130
+    // with A = 4 and B = 3, 2, 1, one level of the recursion deeper each time.
+    const case_ cases[] = {
+        {0x0120, "A == 4", 0x04, 0x00, 0x4FFE},
+        {0x0120, "[4000] == 4 && A != 5", 0x04, 0x00, 0x4FFE},
+        {0x0130, "B == 1", 0x04, 0x01, 0x4FFA},
+        {0x0130, "SP < 4FFE && B != 1", 0x04, 0x02, 0x4FFC},
+        {0x0130, "B == 2 || B == 1", 0x04, 0x02, 0x4FFC},
+        {0x0130, "w[SP] == 0135 && Z == 0", 0x04, 0x02, 0x4FFC},
+    };
+    for (const int64_t slice : {SLICE, int64_t(1)}) {
+        for (const case_ &c : cases) {
+            SCOPED_TRACE(c.condition);
+            SetUp();
+            debugger_condition condition;
+            condition_error error;
+            ASSERT_TRUE(condition_parse(c.condition, condition, error));
+            debugger_set_breakpoint(c.address, &condition);
+            for (int i = 0; i < 100000 && !debugger.paused; ++i) debugger_run(slice);
+            debugger_stop stop{};
+            ASSERT_TRUE(debugger_take_stop(stop));
+            EXPECT_EQ(stop.kind, DEBUG_STOP_BREAKPOINT);
+            EXPECT_EQ(cpu.PC, c.address);
+            EXPECT_EQ(cpu.A, c.a);
+            EXPECT_EQ(cpu.B, c.b);
+            EXPECT_EQ(cpu.SP, c.sp);
+        }
+    }
+}
+
+TEST_F(DebuggerTest, AConditionThatNeverHoldsLeavesTheRunAsItWas) {
+    while (cpu.PC != 0x0117) machine_run(1);
+    const int64_t arrival = cpu.cycles;
+    SetUp();
+    debugger_condition condition;
+    condition_error error;
+    ASSERT_TRUE(condition_parse("A == 77", condition, error));
+    debugger_set_breakpoint(0x0120, &condition);
+    debugger_set_breakpoint(0x0117);
+    const debugger_stop stop = run_to_stop();
+    EXPECT_EQ(stop.address, 0x0117);
+    EXPECT_EQ(cpu.cycles, arrival);
+    // Set again without one, it stops every time.
+    EXPECT_TRUE(debugger_set_breakpoint(0x0120));
+    EXPECT_FALSE(debugger_set_breakpoint(0x0120));
+    EXPECT_FALSE(debugger.breakpoints[0].conditional);
+}
+
+TEST_F(DebuggerTest, OutRunsUntilTheCurrentRoutineReturnsToItsCaller) {
+    struct case_ {
+        const char *what;
+        uint16_t stop_at;  // a breakpoint whose condition puts the machine inside a routine
+        const char *condition;
+        std::vector<uint16_t> returns;  // PC after each out, one level up each time
+        std::vector<uint16_t> stacks;   // and SP
+    };
+    const case_ cases[] = {
+        {"a plain call", 0x0121, "A == 4", {0x0108}, {0x5000}},
+        {"a call at the top of a recursion, through the calls it makes", 0x0130, "B == 3", {0x0117}, {0x5000}},
+        {"the deepest level of the recursion, level by level", 0x0131, "B == 0",
+         {0x0135, 0x0135, 0x0117}, {0x4FFC, 0x4FFE, 0x5000}},
+    };
+    for (const case_ &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        debugger_condition condition;
+        condition_error error;
+        ASSERT_TRUE(condition_parse(c.condition, condition, error));
+        debugger_set_breakpoint(c.stop_at, &condition);
+        run_to_stop();
+        debugger_remove_breakpoint(c.stop_at);
+        for (size_t level = 0; level < c.returns.size(); ++level) {
+            debugger_out();
+            const debugger_stop stop = run_to_stop();
+            EXPECT_EQ(stop.kind, DEBUG_STOP_OUT) << level;
+            EXPECT_EQ(cpu.PC, c.returns[level]) << level;
+            EXPECT_EQ(cpu.SP, c.stacks[level]) << level;
+        }
+    }
+}
+
+TEST_F(DebuggerTest, OutPassesThePopsOfTheRoutineItself) {
+    // Inside the routine at 0140, called from 0114 (its return address 0117 on the
+    // stack): PUSH B, then a call and the POP B before its RET.
+    cpu.PC = 0x0140;
+    cpu.SP = 0x4FFE;
+    ram[0x4FFE] = 0x17;
+    ram[0x4FFF] = 0x01;
+    debugger_step(1);
+    ASSERT_EQ(cpu.SP, 0x4FFC);
+    debugger_out();
+    const debugger_stop stop = run_to_stop();
+    EXPECT_EQ(stop.kind, DEBUG_STOP_OUT);
+    EXPECT_EQ(cpu.PC, 0x0117);
+    EXPECT_EQ(cpu.SP, 0x5000);
+}
+
+TEST_F(DebuggerTest, GoStopsOnceAndAnyStopOnTheWayEndsIt) {
+    // 0120 is reached twice; the go stops at the first only.
+    debugger_go(0x0120);
+    debugger_stop stop = run_to_stop();
+    EXPECT_EQ(stop.kind, DEBUG_STOP_GO);
+    EXPECT_EQ(cpu.PC, 0x0120);
+    EXPECT_EQ(cpu.A, 0x05);
+    EXPECT_FALSE(cpu_breakpoint_at(0x0120));
+    debugger_continue();
+    for (int i = 0; i < 10; ++i) debugger_run(SLICE);
+    EXPECT_FALSE(debugger.paused);
+    EXPECT_EQ(cpu.PC, 0x0117);
+
+    // A breakpoint before the go's address stops first, and the go is given up.
+    SetUp();
+    debugger_set_breakpoint(0x0108);
+    debugger_go(0x0112);
+    stop = run_to_stop();
+    EXPECT_EQ(stop.kind, DEBUG_STOP_BREAKPOINT);
+    EXPECT_FALSE(cpu_breakpoint_at(0x0112));
+    debugger_continue();
+    for (int i = 0; i < 10; ++i) debugger_run(SLICE);
+    EXPECT_FALSE(debugger.paused);
+
+    // A go to a user's breakpoint leaves the breakpoint set.
+    SetUp();
+    debugger_set_breakpoint(0x0120);
+    debugger_go(0x0120);
+    stop = run_to_stop();
+    EXPECT_EQ(stop.kind, DEBUG_STOP_GO);
+    EXPECT_TRUE(cpu_breakpoint_at(0x0120));
 }
 
 }  // namespace
