@@ -1,6 +1,7 @@
 // The debugger's console commands, and how its stops are shown: the console opens
 // by itself with why the machine stopped and the instruction at PC.
 #include "app/debug_commands.h"
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include "app/commands.h"
@@ -79,20 +80,45 @@ struct flag_name {
 constexpr flag_name flag_names[] = {
     {"S", FLAG_S}, {"Z", FLAG_Z}, {"AC", FLAG_AC}, {"P", FLAG_P}, {"CY", FLAG_CY}};
 
+struct pair_field {
+    const char *name;
+    uint16_t cpu_state::*pair;
+};
+constexpr pair_field pair_fields[] = {{"PC", &cpu_state::PC}, {"SP", &cpu_state::SP}, {"AF", &cpu_state::PSW},
+                                      {"BC", &cpu_state::BC}, {"DE", &cpu_state::DE}, {"HL", &cpu_state::HL}};
+
+// "*" after a value that changed since the machine last went on from a stop,
+// nothing before it ever has.
+const char *mark(bool changed) { return changed && debugger.has_marks_base ? "*" : ""; }
+
 void print_registers() {
-    console_print("PC=%04X SP=%04X AF=%04X BC=%04X DE=%04X HL=%04X\n", cpu.PC, cpu.SP, cpu.PSW, cpu.BC, cpu.DE,
-                  cpu.HL);
-    for (const flag_name &flag : flag_names) console_print("%s=%d ", flag.name, (cpu.F & flag.bit) ? 1 : 0);
-    console_print("EI=%d\n", cpu.interrupts_enabled ? 1 : 0);
+    const cpu_state &base = debugger.marks_base;
+    const char *separator = "";
+    for (const pair_field &field : pair_fields) {
+        console_print("%s%s=%04X%s", separator, field.name, unsigned(cpu.*field.pair),
+                      mark(cpu.*field.pair != base.*field.pair));
+        separator = " ";
+    }
+    console_print("\n");
+    for (const flag_name &flag : flag_names)
+        console_print("%s=%d%s ", flag.name, (cpu.F & flag.bit) ? 1 : 0, mark(((cpu.F ^ base.F) & flag.bit) != 0));
+    console_print("EI=%d%s\n", cpu.interrupts_enabled ? 1 : 0,
+                  mark((cpu.interrupts_enabled != 0) != (base.interrupts_enabled != 0)));
 }
 
+// On one line, or one a line when any has a condition.
 void list_breakpoints() {
     if (debugger.breakpoints.empty()) {
         console_print("%s", cp866("точек останова нет\n"));
         return;
     }
+    const bool any_condition = std::any_of(debugger.breakpoints.begin(), debugger.breakpoints.end(),
+                                           [](const debugger_breakpoint &b) { return b.conditional; });
     console_print("%s", cp866("точки останова:"));
-    for (const uint16_t address : debugger.breakpoints) console_print(" %04X", address);
+    for (const debugger_breakpoint &b : debugger.breakpoints) {
+        console_print(any_condition ? "\n  %04X" : " %04X", b.address);
+        if (b.conditional) console_print(" if %s", b.condition.text.c_str());
+    }
     console_print("\n");
 }
 
@@ -123,6 +149,21 @@ bool parse_address_word(const std::string &word, uint32_t &address) {
     return true;
 }
 
+// Commands that take no words: any word gets the usage line.
+bool takes_nothing(const console_args &args, const char *command) {
+    if (args.empty()) return true;
+    print_usage(command);
+    return false;
+}
+
+// A condition's fault: where it lies, and the condition with a mark under that
+// place when the two lines fit the console.
+void print_condition_error(const std::string &text, const condition_error &error) {
+    console_print(cp866("условие, знак %d: %s\n"), error.position + 1, error.message.c_str());
+    if (int(text.size()) + 1 > console.columns) return;
+    console_print("%s\n%s^\n", text.c_str(), std::string(size_t(error.position), ' ').c_str());
+}
+
 }  // namespace
 
 // Keys held on the machine when the console takes the keyboard would never see
@@ -147,13 +188,16 @@ void shell_show_stop() {
         console_print(cp866("запись в %s: %02X -> %02X\n"), address_text(stop.address).c_str(), stop.old_value,
                       stop.new_value);
         break;
+    case DEBUG_STOP_GO: console_print(cp866("достигнут адрес %s\n"), address_text(stop.address).c_str()); break;
+    case DEBUG_STOP_OUT: console_print("%s", cp866("возврат из подпрограммы\n")); break;
     case DEBUG_STOP_STEP: break;
     }
     shell.disasm_address = cpu.PC;
     print_pc_line();
 }
 
-void command_pause(const console_args &) {
+void command_pause(const console_args &args) {
+    if (!takes_nothing(args, "pause")) return;
     if (debugger.paused) {
         console_print("%s", cp866("машина уже остановлена\n"));
         print_pc_line();
@@ -163,14 +207,15 @@ void command_pause(const console_args &) {
     shell_show_stop();
 }
 
-void command_cont(const console_args &) {
+void command_cont(const console_args &args) {
+    if (!takes_nothing(args, "cont")) return;
     debugger_continue();
     console_print("%s", cp866("машина работает\n"));
 }
 
 void command_step(const console_args &args) {
     uint32_t count = 1;
-    if (!args.empty() && (!parse_hex_word(args[0], DEBUGGER_MAX_STEPS, count) || count == 0)) {
+    if (args.size() > 1 || (!args.empty() && (!parse_hex_word(args[0], DEBUGGER_MAX_STEPS, count) || count == 0))) {
         print_usage("step");
         return;
     }
@@ -178,12 +223,35 @@ void command_step(const console_args &args) {
     shell_show_stop();
 }
 
-void command_over(const console_args &) {
+void command_over(const console_args &args) {
+    if (!takes_nothing(args, "over")) return;
     debugger_over();
     shell_show_stop();
 }
 
+void command_out(const console_args &args) {
+    if (!takes_nothing(args, "out")) return;
+    debugger_out();
+    console_print("%s", cp866("машина работает до возврата из подпрограммы\n"));
+}
+
+void command_go(const console_args &args) {
+    uint32_t address;
+    if (args.size() != 1 || !parse_address_word(args[0], address)) {
+        print_usage("go");
+        return;
+    }
+    debugger_go(uint16_t(address));
+    console_print(cp866("машина работает до %s\n"), address_text(uint16_t(address)).c_str());
+}
+
 namespace {
+
+enum add_result {
+    ADDED,         // the list is shown
+    BAD_WORDS,     // the usage line
+    REFUSED,       // the reason was said; nothing changed
+};
 
 // What break and watch have in common: a list shown, cleared, one entry removed by
 // its address, or one added from the arguments.
@@ -193,34 +261,60 @@ struct address_list {
     void (*clear)();
     bool (*remove)(uint16_t address);
     const char *missing;                          // CP866, with the address
-    bool (*add)(const console_args &args, uint32_t address);  // false: bad arguments
+    add_result (*add)(const console_args &args, uint32_t address);
 };
 
 void edit_address_list(const address_list &list, const console_args &args) {
     uint32_t address;
+    const bool one_word = args.size() == 1;
     if (args.empty()) {
         // Only shown.
-    } else if (args[0] == "clear") {
+    } else if (args[0] == "clear" && one_word) {
         list.clear();
-    } else if (parse_removal(args[0], address)) {
+    } else if (one_word && parse_removal(args[0], address)) {
         if (!list.remove(uint16_t(address))) console_print(list.missing, unsigned(address));
-    } else if (!parse_address_word(args[0], address) || !list.add(args, address)) {
+    } else if (!parse_address_word(args[0], address)) {
         print_usage(list.command);
         return;
+    } else {
+        switch (list.add(args, address)) {
+        case ADDED: break;
+        case BAD_WORDS: print_usage(list.command); return;
+        case REFUSED: return;
+        }
     }
     list.show();
 }
 
-bool add_breakpoint(const console_args &, uint32_t address) {
-    debugger_set_breakpoint(uint16_t(address));
-    return true;
+// Names in a condition are looked up as every address word is.
+bool condition_name(const std::string &word, uint16_t &value) { return parse_address(word, value); }
+
+// addr [ if condition ]: the condition is the rest of the line.
+add_result add_breakpoint(const console_args &args, uint32_t address) {
+    if (args.size() == 1) {
+        debugger_set_breakpoint(uint16_t(address));
+        return ADDED;
+    }
+    if (args[1] != "if" || args.size() < 3) return BAD_WORDS;
+    std::string text;
+    for (size_t i = 2; i < args.size(); ++i) text += (i > 2 ? " " : "") + args[i];
+    condition_lookup = condition_name;
+    debugger_condition condition;
+    condition_error error;
+    if (!condition_parse(text, condition, error)) {
+        print_condition_error(text, error);
+        return REFUSED;
+    }
+    debugger_set_breakpoint(uint16_t(address), &condition);
+    return ADDED;
 }
 
-bool add_watch(const console_args &args, uint32_t address) {
+add_result add_watch(const console_args &args, uint32_t address) {
     uint32_t count = 1;
-    if (args.size() > 1 && (!parse_hex_word(args[1], MEMORY_SIZE - address, count) || count == 0)) return false;
+    if (args.size() > 2) return BAD_WORDS;
+    if (args.size() > 1 && (!parse_hex_word(args[1], MEMORY_SIZE - address, count) || count == 0)) return BAD_WORDS;
     debugger_add_watch(uint16_t(address), count);
-    return true;
+    return ADDED;
 }
 
 const address_list breakpoint_list = {"break", list_breakpoints, debugger_clear_breakpoints,
@@ -242,7 +336,7 @@ void command_regs(const console_args &args) {
     }
     const register_name *reg = find_register(args[0]);
     uint32_t value;
-    const bool parsed = reg && args.size() >= 2 &&
+    const bool parsed = reg && args.size() == 2 &&
                         (reg->byte ? parse_hex_word(args[1], BYTE_MAX, value) : parse_address_word(args[1], value));
     if (!parsed) {
         print_usage("regs");
@@ -255,7 +349,7 @@ void command_regs(const console_args &args) {
 
 void command_mem(const console_args &args) {
     uint32_t address, count = MEM_DEFAULT_COUNT;
-    if (args.empty() || !parse_address_word(args[0], address) ||
+    if (args.empty() || args.size() > 2 || !parse_address_word(args[0], address) ||
         (args.size() > 1 && (!parse_hex_word(args[1], MEMORY_SIZE, count) || count == 0))) {
         print_usage("mem");
         return;

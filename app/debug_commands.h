@@ -1,14 +1,17 @@
 #pragma once
-// The debugger in the console: pause, cont, step, over, break, watch, regs, mem and
-// poke, and the showing of its stops. Numbers are hexadecimal; every argument must
-// be one whole number in range, else the command answers with its usage line.
+// The debugger in the console: pause, cont, step, over, out, go, break, watch,
+// regs, mem and poke, and the showing of its stops. Numbers are hexadecimal; every
+// argument must be one whole number in range, and a word too many or too few gets
+// the usage line and changes nothing.
 #include "console/commands.h"
 
 void command_pause(const console_args &args);  // stop the machine
 void command_cont(const console_args &args);   // let it run on
 void command_step(const console_args &args);   // [ n ]: n instructions (1 .. FFFF)
 void command_over(const console_args &args);   // one instruction, a call run through
-void command_break(const console_args &args);  // [ addr | clear | -addr ]
+void command_out(const console_args &args);    // until the current routine returns
+void command_go(const console_args &args);     // addr: until PC gets there, once
+void command_break(const console_args &args);  // [ addr [ if condition ] | clear | -addr ]
 void command_watch(const console_args &args);  // [ addr [ count ] | clear | -addr ]
 void command_regs(const console_args &args);   // [ name value ]
 void command_mem(const console_args &args);    // addr [ count ]

@@ -85,6 +85,8 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "cont        - продолжить работу машины",
         "step        - выполнить команды по одной",
         "over        - шаг через CALL и RST",
+        "out         - до возврата из подпрограммы",
+        "go          - до адреса, один раз",
         "break       - точки останова",
         "watch       - останов при записи в память",
         "regs        - регистры процессора",

@@ -90,6 +90,10 @@ TEST_F(DebugCommands, BadInputGetsTheUsageLine) {
         {"step -1", "step"},   {"step 10000", "step"},  {"mem", "mem"},        {"mem 12345", "mem"},
         {"mem 0 0", "mem"},    {"watch 0 0", "watch"},  {"watch FFFF 2", "watch"}, {"poke 0 100", "poke"},
         {"poke 0", "poke"},    {"poke 10000 1", "poke"},
+        {"pause x", "pause"},  {"cont x", "cont"},     {"over 1", "over"},     {"out 1", "out"},
+        {"go", "go"},          {"go 10000", "go"},     {"go 1 2", "go"},       {"step 1 2", "step"},
+        {"break 100 200", "break"}, {"break 100 if", "break"}, {"break clear x", "break"},
+        {"break -100 x", "break"}, {"watch 100 1 2", "watch"}, {"regs A 1 2", "regs"}, {"mem 0 1 2", "mem"},
     };
     for (const case_ &c : cases) {
         reset_console_grid();
@@ -100,7 +104,52 @@ TEST_F(DebugCommands, BadInputGetsTheUsageLine) {
     }
     EXPECT_TRUE(debugger.breakpoints.empty());
     EXPECT_TRUE(debugger.watches.empty());
+    EXPECT_FALSE(debugger.paused);
+    EXPECT_FALSE(debugger.target.active);
+    EXPECT_FALSE(debugger.out_running);
     EXPECT_EQ(ram[0], 0);
+}
+
+TEST_F(DebugCommands, BreakTakesAConditionAndSaysWhereOneIsWrong) {
+    console_execute("break 120 if A == 5 && [HL] != 0");
+    console_execute("break 130");
+    const std::string header = cp866("точки останова:");
+    EXPECT_EQ(rows_from(0), header + "\n  0120 if A == 5 && [HL] != 0\n" + header +
+                                "\n  0120 if A == 5 && [HL] != 0\n  0130\n");
+    reset_console_grid();
+    console_execute("break 140 if A == 5 &&");
+    EXPECT_EQ(rows_from(0), std::string(cp866("условие, знак 10: ожидается регистр, флаг, число или [адрес]")) +
+                                "\nA == 5 &&\n         ^\n");
+    EXPECT_EQ(debugger.breakpoints.size(), 2u);
+}
+
+TEST_F(DebugCommands, RegsMarksWhatChangedSinceTheMachineLastWentOn) {
+    // 0100  MVI A,01   0102  STA 2000   0105  JMP 0100
+    const uint8_t loop[] = {0x3E, 0x01, 0x32, 0x00, 0x20, 0xC3, 0x00, 0x01};
+    std::memcpy(ram + 0x0100, loop, sizeof loop);
+    cpu.PC = 0x0100;
+    cpu.SP = 0x5000;
+    cpu.F = FLAG_Z | 0x02;
+    console_execute("regs");  // nothing has run from a stop yet
+    EXPECT_EQ(rows_from(0), "PC=0100 SP=5000 AF=0042 BC=0000 DE=0000 HL=0000\nS=0 Z=1 AC=0 P=0 CY=0 EI=0\n");
+    struct case_ {
+        const char *line;
+        const char *registers;
+        const char *flags;
+    };
+    const case_ cases[] = {
+        {"step", "PC=0102* SP=5000 AF=0142* BC=0000 DE=0000 HL=0000", "S=0 Z=1 AC=0 P=0 CY=0 EI=0"},
+        {"step", "PC=0105* SP=5000 AF=0142 BC=0000 DE=0000 HL=0000", "S=0 Z=1 AC=0 P=0 CY=0 EI=0"},
+        {"regs F 95", "PC=0105* SP=5000 AF=0195* BC=0000 DE=0000 HL=0000", "S=1* Z=0* AC=1* P=1* CY=1* EI=0"},
+        {"step", "PC=0100* SP=5000 AF=0195 BC=0000 DE=0000 HL=0000", "S=1 Z=0 AC=1 P=1 CY=1 EI=0"},
+    };
+    for (const case_ &c : cases) {
+        console_execute(c.line);
+        reset_console_grid();
+        console_execute("regs");
+        EXPECT_EQ(console_row_trimmed(0), c.registers) << c.line;
+        EXPECT_EQ(console_row_trimmed(1), c.flags) << c.line;
+    }
 }
 
 TEST_F(DebugCommands, MemShowsHexAndTheScreensCharacters) {
@@ -163,6 +212,32 @@ TEST_F(DebugCommands, AStopOpensTheConsoleWithWhyAndTheLineAtPc) {
     shell_show_stop();
     EXPECT_EQ(console_row_trimmed(0), cp866("запись в 2000: 55 -> 01"));
     EXPECT_EQ(console_row_trimmed(1).substr(0, 4), "0105");
+}
+
+TEST_F(DebugCommands, OutAndGoRunOnAndSayWhereTheyStopped) {
+    // 0100  CALL 0110   0103  JMP 0103
+    // 0110  MVI A,07    0112  RET
+    const uint8_t program[] = {0xCD, 0x10, 0x01, 0xC3, 0x03, 0x01};
+    const uint8_t routine[] = {0x3E, 0x07, 0xC9};
+    std::memcpy(ram + 0x0100, program, sizeof program);
+    std::memcpy(ram + 0x0110, routine, sizeof routine);
+    cpu.PC = 0x0100;
+    cpu.SP = 0x5000;
+    console_execute("go 110");
+    EXPECT_EQ(console_row_trimmed(0), cp866("машина работает до 0110"));
+    for (int i = 0; i < 10 && !debugger.paused; ++i) debugger_run(100);
+    reset_console_grid();
+    shell_show_stop();
+    EXPECT_EQ(console_row_trimmed(0), cp866("достигнут адрес 0110"));
+    EXPECT_EQ(console_row_trimmed(1).substr(0, 4), "0110");
+    console_execute("out");
+    EXPECT_EQ(console_row_trimmed(2), cp866("машина работает до возврата из подпрограммы"));
+    for (int i = 0; i < 10 && !debugger.paused; ++i) debugger_run(100);
+    reset_console_grid();
+    shell_show_stop();
+    EXPECT_EQ(console_row_trimmed(0), cp866("возврат из подпрограммы"));
+    EXPECT_EQ(console_row_trimmed(1).substr(0, 4), "0103");
+    EXPECT_EQ(cpu.A, 0x07);
 }
 
 TEST_F(DebugCommands, PauseAndContinue) {
