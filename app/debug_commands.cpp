@@ -286,9 +286,6 @@ void edit_address_list(const address_list &list, const console_args &args) {
     list.show();
 }
 
-// Names in a condition are looked up as every address word is.
-bool condition_name(const std::string &word, uint16_t &value) { return parse_address(word, value); }
-
 // addr [ if condition ]: the condition is the rest of the line.
 add_result add_breakpoint(const console_args &args, uint32_t address) {
     if (args.size() == 1) {
@@ -298,7 +295,6 @@ add_result add_breakpoint(const console_args &args, uint32_t address) {
     if (args[1] != "if" || args.size() < 3) return BAD_WORDS;
     std::string text;
     for (size_t i = 2; i < args.size(); ++i) text += (i > 2 ? " " : "") + args[i];
-    condition_lookup = condition_name;
     debugger_condition condition;
     condition_error error;
     if (!condition_parse(text, condition, error)) {

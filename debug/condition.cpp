@@ -2,15 +2,12 @@
 #include "debug/condition.h"
 #include <cctype>
 #include <iterator>
+#include "asm/symbols.h"
 #include "bus/bus.h"
 #include "cpu/cpu.h"
 #include "text/cp866.h"
 
-bool (*condition_lookup)(const std::string &word, uint16_t &value) = nullptr;
-
 namespace {
-
-constexpr uint32_t WORD_MAX = 0xFFFF;
 
 struct byte_register {
     const char *name;
@@ -53,19 +50,8 @@ std::string upper(std::string word) {
 }
 
 bool is_name_char(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '@' || c == '?';
-}
-
-bool parse_hex(const std::string &word, uint16_t &value) {
-    if (word.empty() || word.size() > 8) return false;
-    uint32_t parsed = 0;
-    for (char c : word) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        parsed = parsed * 16 + uint32_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
-    }
-    if (parsed > WORD_MAX) return false;
-    value = uint16_t(parsed);
-    return true;
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '@' || c == '?' || c == '+' ||
+           c == '-';
 }
 
 class parser {
@@ -188,7 +174,7 @@ private:
             return true;
         }
         uint16_t value;
-        if ((condition_lookup && condition_lookup(word, value)) || parse_hex(word, value))
+        if (parse_address(word, value))
             return open(CONDITION_CONSTANT, value, index);
         at_ = start;
         return fail(cp866("неизвестное имя или число вне 0..FFFF"));

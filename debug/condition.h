@@ -11,7 +11,7 @@
 //   M                               the byte at HL
 //   [x]  w[x]                       the byte / the word (low byte first) at x, where
 //                                   x is a number, a register pair or a name
-//   a number, or a name the symbol look-up knows
+//   an address word as every command takes it: hex, a symbol, symbol+hex
 //
 // A term on its own (no comparison) holds when it is not 0. A word that names a
 // register or a flag is that register or flag; a number spelt with letters only
@@ -57,11 +57,6 @@ struct condition_error {
     int position;         // offset in the text where the fault lies
     std::string message;  // CP866
 };
-
-// The value of a name that is not a register or flag (a symbol); false when it
-// knows none, and the word is then taken as a hexadecimal number. The debugger's
-// console sets it to the shared address parser.
-extern bool (*condition_lookup)(const std::string &word, uint16_t &value);
 
 // Parses text into condition; false and the first fault's place and reason when
 // it is not a condition.

@@ -3,6 +3,7 @@
 #include "debug/condition.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include "asm/symbols.h"
 #include "bus/bus.h"
 #include "cpu/cpu.h"
 #include "text/cp866.h"
@@ -25,9 +26,9 @@ protected:
         ram[0x7001] = 0x01;
         ram[0xFFFF] = 0x12;  // a word at FFFFh takes its high byte from 0000h
         ram[0x0000] = 0x34;
-        condition_lookup = nullptr;
+        symbols_clear();
     }
-    void TearDown() override { condition_lookup = nullptr; }
+    void TearDown() override { symbols_clear(); }
 
     bool holds(const char *text) {
         debugger_condition condition;
@@ -132,13 +133,9 @@ TEST_F(ConditionTest, ALongConditionIsRefusedNotOverflowed) {
     EXPECT_EQ(error.message, cp866("слишком длинное условие"));
 }
 
-TEST_F(ConditionTest, NamesGoThroughTheLookUp) {
-    condition_lookup = [](const std::string &word, uint16_t &value) {
-        if (word != "COUNT") return false;
-        value = 0x2000;
-        return true;
-    };
-    EXPECT_TRUE(holds("[COUNT] == 33 && HL == COUNT"));
+TEST_F(ConditionTest, NamesAreTheDebuggersSymbols) {
+    symbols_set({{"COUNT", 0x1FFF}, {"B2", 0x0002}});
+    EXPECT_TRUE(holds("[COUNT+1] == 33 && HL == count+1 && C == B2 && B != B2"));
     debugger_condition condition;
     condition_error error;
     EXPECT_FALSE(condition_parse("[LIMIT] == 1", condition, error));

@@ -277,7 +277,7 @@ TEST_F(DebugCommands, AddressesMayBeSymbols) {
     console_execute("break -loop+5");
     EXPECT_TRUE(debugger.breakpoints.empty());
     console_execute("break NOWHERE");
-    EXPECT_EQ(console_row_trimmed(console.row - 1), cp866("break [ адрес | clear | -адрес ]"));
+    EXPECT_EQ(console_row_trimmed(console.row - 1), find_command("break")->usage);
 }
 
 }  // namespace
