@@ -34,6 +34,8 @@ constexpr uint16_t DEVICE_MIRROR_MASK = 0xEFFF;  // bit 12 is not decoded for de
 constexpr uint16_t FIRST_DEVICE = KEYBOARD_SCAN;  // writes from here on are decoded
 constexpr uint8_t CRT_STATUS_VALUE = 0xFF;     // C001h always reads all ones
 
+// The machine's memory, the first member of the_machine (machine/machine_value.h):
+// this name is the machine's own symbol, so an access costs what a plain array's does.
 extern uint8_t ram[0x10000];
 
 // The reads and writes that are not plain memory; the inline helpers below route

@@ -4,8 +4,6 @@
 
 #include "cpu/cpu_core.h"
 
-cpu_state cpu;
-
 void execute_instruction(uint8_t opcode) { cpu_core::execute(cpu, opcode, cpu.PC); }
 
 void cpu_init() {

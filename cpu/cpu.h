@@ -35,7 +35,7 @@ struct cpu_state {
     uint16_t interrupts_enabled;  // 1 after EI, 0 after DI: the speaker's level
 };
 
-extern cpu_state cpu;
+extern cpu_state &cpu;  // the_machine.cpu (machine/machine_value.h)
 
 // Executes the instruction whose opcode the caller has fetched; PC already points
 // past the opcode. Operands are fetched through the bus; cycles are added.

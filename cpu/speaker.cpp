@@ -2,9 +2,6 @@
 #include "cpu/speaker.h"
 #include <algorithm>
 
-speaker_edge speaker_edges[SPEAKER_LOG_CAPACITY];
-int speaker_edge_count;
-
 int speaker_take_edges(speaker_edge *out, int capacity) {
     const int taken = std::clamp(capacity, 0, speaker_edge_count);
     std::copy(speaker_edges, speaker_edges + taken, out);

@@ -17,8 +17,14 @@ struct speaker_edge {
 // (EI and DI take 4 cycles each); a full log ends the run, so none is lost.
 constexpr int SPEAKER_LOG_CAPACITY = 4096;
 
-extern speaker_edge speaker_edges[SPEAKER_LOG_CAPACITY];  // oldest first
-extern int speaker_edge_count;                            // edges in the log
+struct speaker_log_state {
+    speaker_edge edges[SPEAKER_LOG_CAPACITY];  // oldest first
+    int count;                                 // edges in the log
+};
+
+// Parts of the_machine.speaker (machine/machine_value.h).
+extern speaker_edge (&speaker_edges)[SPEAKER_LOG_CAPACITY];
+extern int &speaker_edge_count;
 
 // Appends an edge; returns true when that filled the log. An edge that finds the
 // log full is dropped (only a caller that never drains, stepping by hand, meets it).

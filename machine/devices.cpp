@@ -7,8 +7,6 @@
 #include "tape/tape.h"
 #include "tape/tape_player.h"
 
-bus_devices_state bus_devices;
-
 namespace {
 
 bool is_video_port(uint16_t m) {

@@ -12,7 +12,7 @@ struct bus_devices_state {
     uint8_t rus_lat_indicator;  // 1: "РУС", 0: "ЛАТ"
 };
 
-extern bus_devices_state bus_devices;
+extern bus_devices_state &bus_devices;  // the_machine.devices (machine/machine_value.h)
 
 // Start-up only: all of ram 0, display controller and DMA sequences idle.
 void bus_reset();

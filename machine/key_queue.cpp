@@ -3,8 +3,6 @@
 #include <algorithm>
 #include "machine/devices.h"
 
-key_queue_state key_queue = {{}, {}, -KEY_HOLD_CYCLES, KEY_QUEUE_IDLE};
-
 namespace {
 
 constexpr uint8_t HIGHEST_TYPED_CODE = 0x7F;

@@ -32,11 +32,11 @@ struct key_queue_event {
 struct key_queue_state {
     std::deque<key_queue_event> waiting;  // oldest first
     std::vector<machine_key> down;        // keys down once everything waiting has played
-    int64_t last_change;                  // machine time the queue last changed the matrix
-    int64_t due;                          // when the next event plays; KEY_QUEUE_IDLE if none
+    int64_t last_change = -KEY_HOLD_CYCLES;  // machine time the queue last changed the matrix
+    int64_t due = KEY_QUEUE_IDLE;            // when the next event plays; KEY_QUEUE_IDLE if none
 };
 
-extern key_queue_state key_queue;
+extern key_queue_state &key_queue;  // the_machine.key_queue (machine/machine_value.h)
 
 // Queues a press of key (dropped if that key is down or queued to go down), or its
 // release (dropped if it is up or queued to go up). Keys are told apart by position.

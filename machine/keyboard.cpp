@@ -1,8 +1,6 @@
 // Machine key positions into the keyboard matrix.
 #include "machine/keyboard.h"
 
-keyboard_matrix_state keyboard_matrix;
-
 namespace {
 
 constexpr uint8_t ALL_UP = 0xFF;

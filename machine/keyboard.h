@@ -19,7 +19,7 @@ struct keyboard_matrix_state {
     uint8_t lone_lines;              // lines down on their own (the СС, УС, РУС/ЛАТ keys)
 };
 
-extern keyboard_matrix_state keyboard_matrix;
+extern keyboard_matrix_state &keyboard_matrix;  // the_machine.keyboard (machine/machine_value.h)
 
 // One position of the machine's keyboard: a matrix key with the modifier lines held
 // together with it, or (return_bit 0) modifier lines alone, as СС, УС and РУС/ЛАТ are.

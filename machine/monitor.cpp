@@ -13,8 +13,6 @@
 #include "text/cp866.h"
 #include "text/report.h"
 
-machine_state machine = {32, 1};
-
 namespace {
 
 struct monitor_variant {

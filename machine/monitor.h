@@ -5,11 +5,11 @@
 #include <string>
 
 struct machine_state {
-    int memory_mode;      // 32 or 16 (or what load_monitor was last given)
-    int reset_requested;  // machine_run resets the machine before its next instruction
+    int memory_mode = 32;     // 32 or 16 (or what load_monitor was last given)
+    int reset_requested = 1;  // machine_run resets the machine before its next instruction
 };
 
-extern machine_state machine;
+extern machine_state &machine;  // the_machine.settings (machine/machine_value.h)
 
 // Places "mon32.bin" (mode 32) or "mon16.bin" (any other mode), from disk or built
 // in, so that its last byte lands at FFFFh; points the screen at 76D0h or 36D0h;

@@ -4,8 +4,6 @@
 #include "machine/video_ports.h"
 #include "bus/bus.h"
 
-video_state machine_video;
-
 namespace {
 
 crt_controller_state &crt_controller = machine_video.crt;

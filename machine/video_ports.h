@@ -40,7 +40,7 @@ struct video_state {
     dma_controller_state dma;
 };
 
-extern video_state machine_video;
+extern video_state &machine_video;  // the_machine.video (machine/machine_value.h)
 
 // m is the written address AND EFFFh (one of the five above). Returns whether the
 // byte was consumed; the bus stores the bytes that were not.

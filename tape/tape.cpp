@@ -9,18 +9,8 @@
 
 namespace {
 
-constexpr uint8_t FIRST_BIT = 0x80;  // bytes go out most significant bit first
-
-}  // namespace
-
-// The mask starts valid so that a capture switched on directly, without
-// tape_start_recording, still assembles whole bytes.
-tape_state tape = {false, false, {}, {}, 0, false, 0, FIRST_BIT, 0, false};
-
-namespace {
-
 void restart_byte() {
-    tape.bit_mask = FIRST_BIT;
+    tape.bit_mask = TAPE_FIRST_BIT;
     tape.assembled = 0;
 }
 

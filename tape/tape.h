@@ -9,21 +9,24 @@
 #include <vector>
 
 constexpr int64_t TAPE_IDLE_CYCLES = 2000000;  // a second of the 2 MHz clock: auto mode cuts after more
+constexpr uint8_t TAPE_FIRST_BIT = 0x80;       // bytes go out most significant bit first
 
+// The mask starts valid so that a capture switched on directly, without
+// tape_start_recording, still assembles whole bytes.
 struct tape_state {
-    bool auto_mode;               // cut captures by themselves after a second of silence
-    bool recording;               // a capture is in progress
-    std::vector<uint8_t> buffer;  // captured since the last write-out
-    std::string file_name;        // "tape-YYYY.MM.DD-hh.mm.ss.tap", empty until the first bit
-    int64_t last_bit_cycle;       // machine time of the last decoded bit (or of the capture's start)
-    bool half_bit;                // the first level of a bit was seen
-    int first_level;              // that level
-    uint8_t bit_mask;             // the bit of the byte that the next bit fills
-    uint8_t assembled;            // the bits of the byte so far
-    bool write_out_failed;        // the last write-out failed; cleared by the next decoded bit
+    bool auto_mode = false;           // cut captures by themselves after a second of silence
+    bool recording = false;           // a capture is in progress
+    std::vector<uint8_t> buffer;      // captured since the last write-out
+    std::string file_name;            // "tape-YYYY.MM.DD-hh.mm.ss.tap", empty until the first bit
+    int64_t last_bit_cycle = 0;       // machine time of the last decoded bit (or of the capture's start)
+    bool half_bit = false;            // the first level of a bit was seen
+    int first_level = 0;              // that level
+    uint8_t bit_mask = TAPE_FIRST_BIT;  // the bit of the byte that the next bit fills
+    uint8_t assembled = 0;            // the bits of the byte so far
+    bool write_out_failed = false;    // the last write-out failed; cleared by the next decoded bit
 };
 
-extern tape_state tape;
+extern tape_state &tape;  // the_machine.tape (machine/machine_value.h)
 
 // Called by the bus for every write to 8002h with bit 0 of the value, at machine
 // time now.

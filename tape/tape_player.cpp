@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-tape_player_state tape_player;
-
 void tape_player_start(tape_signal signal, int64_t now) {
     tape_player.signal = std::move(signal);
     tape_player.loaded = true;

@@ -14,7 +14,7 @@ struct tape_player_state {
     size_t next_edge;     // the first edge not yet passed, where the next look starts
 };
 
-extern tape_player_state tape_player;
+extern tape_player_state &tape_player;  // the_machine.tape_player (machine/machine_value.h)
 
 // Puts signal in the player and starts it at machine cycle now.
 void tape_player_start(tape_signal signal, int64_t now);

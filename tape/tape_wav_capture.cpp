@@ -7,8 +7,6 @@
 #include "text/cp866.h"
 #include "text/report.h"
 
-tape_wav_capture_state tape_wav_capture;
-
 namespace {
 
 constexpr char CAPTURE_ENDING[] = ".tap";

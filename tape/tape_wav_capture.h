@@ -31,7 +31,7 @@ struct tape_wav_capture_state {
     bool too_long = false;     // more than TAPE_WAV_MAX_CHANGES came: nothing kept until the next write-out
 };
 
-extern tape_wav_capture_state tape_wav_capture;
+extern tape_wav_capture_state &tape_wav_capture;  // the_machine.tape_wav_capture (machine/machine_value.h)
 
 // Every write to the line, at machine time now; kept only while on and capturing.
 void tape_wav_capture_write(int level, int64_t now, bool capturing);
