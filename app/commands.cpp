@@ -117,6 +117,7 @@ const console_command console_commands[] = {
     {"break", command_break, cp866("точки останова"), cp866("break [ адрес [ if условие ] | clear | -адрес ]")},
     {"watch", command_watch, cp866("останов при записи в память"),
      cp866("watch [ адрес [ количество ] | clear | -адрес ]")},
+    {"trace", command_trace, cp866("трасса команд в файл"), cp866("trace [ on [ имя.txt ] | off ]")},
     {"regs", command_regs, cp866("регистры процессора"),
      cp866("regs [ A|F|B|C|D|E|H|L|AF|BC|DE|HL|SP|PC значение ]")},
     {"mem", command_mem, cp866("показать память"), cp866("mem адрес [ количество ]")},

@@ -3,6 +3,8 @@
 #include "app/debug_commands.h"
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include "app/commands.h"
 #include "app/shell.h"
@@ -11,7 +13,9 @@
 #include "console/console.h"
 #include "cpu/cpu.h"
 #include "cpu/disasm.h"
+#include "app/screen_files.h"
 #include "debug/debugger.h"
+#include "debug/trace.h"
 #include "machine/keyboard.h"
 #include "display/screen.h"
 #include "display/screen_text.h"
@@ -176,6 +180,14 @@ void shell_open_console() {
 }
 
 void shell_show_stop() {
+    int error;
+    std::string path;
+    uint64_t lines;
+    if (trace_take_failure(error, path, lines)) {
+        shell_open_console();
+        console_print(cp866("Трасса %s прервана: ошибка записи (%s), строк в файле: %llu\n"),
+                      utf8_to_cp866(path).c_str(), std::strerror(error), static_cast<unsigned long long>(lines));
+    }
     debugger_stop stop;
     if (!debugger_take_stop(stop)) return;
     shell_open_console();
@@ -324,6 +336,49 @@ const address_list watch_list = {"watch", list_watches, debugger_clear_watches, 
 void command_break(const console_args &args) { edit_address_list(breakpoint_list, args); }
 
 void command_watch(const console_args &args) { edit_address_list(watch_list, args); }
+
+namespace {
+
+int start_trace(const char *path) { return trace_start(path); }
+
+void print_trace_state() {
+    if (!trace_running()) {
+        console_print("%s", cp866("трасса не ведётся\n"));
+        return;
+    }
+    console_print(cp866("трасса в %s, строк: %llu\n"), utf8_to_cp866(trace.path).c_str(),
+                  static_cast<unsigned long long>(trace.lines));
+}
+
+}  // namespace
+
+void command_trace(const console_args &args) {
+    if (args.empty()) {
+        print_trace_state();
+    } else if (args[0] == "on" && args.size() <= 2) {
+        if (trace_running()) {
+            print_trace_state();
+            return;
+        }
+        user_file_save("trace", ".txt", args.size() == 2 ? args[1] : "", std::time(nullptr), start_trace,
+                       cp866("Трасса: %s\n"));
+    } else if (args[0] == "off" && args.size() == 1) {
+        if (!trace_running()) {
+            print_trace_state();
+            return;
+        }
+        const std::string shown = utf8_to_cp866(trace.path);
+        uint64_t lines;
+        const int error = trace_stop(lines);
+        if (error != 0)
+            console_print(cp866("Трасса %s: ошибка записи (%s), строк в файле: %llu\n"), shown.c_str(),
+                          std::strerror(error), static_cast<unsigned long long>(lines));
+        else
+            console_print(cp866("Трасса %s: строк %llu\n"), shown.c_str(), static_cast<unsigned long long>(lines));
+    } else {
+        print_usage("trace");
+    }
+}
 
 void command_regs(const console_args &args) {
     if (args.empty()) {

@@ -13,6 +13,7 @@ void command_out(const console_args &args);    // until the current routine retu
 void command_go(const console_args &args);     // addr: until PC gets there, once
 void command_break(const console_args &args);  // [ addr [ if condition ] | clear | -addr ]
 void command_watch(const console_args &args);  // [ addr [ count ] | clear | -addr ]
+void command_trace(const console_args &args);  // [ on [ name ] | off ]: a line per instruction into a file
 void command_regs(const console_args &args);   // [ name value ]
 void command_mem(const console_args &args);    // addr [ count ]
 void command_poke(const console_args &args);   // addr byte ...

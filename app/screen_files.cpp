@@ -16,9 +16,6 @@ namespace {
 
 constexpr size_t FILE_NAME_SIZE = 96;
 
-// 0 or an errno value; EEXIST when path is taken.
-using file_writer = int (*)(const char *path);
-
 int write_picture(const char *path) { return picture_write_png(path, picture_of_current_screen()); }
 int write_window(const char *path) { return picture_write_png(path, picture_of_window()); }
 int write_text(const char *path) { return new_file_write(path, screen_text(screen_current_view())); }
@@ -32,8 +29,10 @@ void report_failure(const std::string &path, int error) {
     console_print(cp866("Невозможно записать файл '%s' (%s)\n"), path.c_str(), std::strerror(error));
 }
 
-std::string save(const char *stem, const char *extension, const std::string &given, time_t now, file_writer write,
-                 const char *written_message) {
+}  // namespace
+
+std::string user_file_save(const char *stem, const char *extension, const std::string &given, time_t now,
+                           file_writer write, const char *written_message) {
     if (!given.empty()) {
         if (const char *problem = user_file_name_problem(given)) {
             console_print(problem, given.c_str());
@@ -71,8 +70,6 @@ std::string save(const char *stem, const char *extension, const std::string &giv
     return "";
 }
 
-}  // namespace
-
 std::string timestamped_file_name(const char *stem, const char *extension, const std::tm &local, int attempt) {
     char name[FILE_NAME_SIZE];
     int length = std::snprintf(name, sizeof name, "%s-%04d.%02d.%02d-%02d.%02d.%02d", stem, local.tm_year + 1900,
@@ -93,13 +90,13 @@ const char *user_file_name_problem(const std::string &name) {
 }
 
 std::string screenshot_save(const std::string &name, time_t now) {
-    return save("screenshot", ".png", name, now, write_picture, cp866("Снимок экрана: %s\n"));
+    return user_file_save("screenshot", ".png", name, now, write_picture, cp866("Снимок экрана: %s\n"));
 }
 
 std::string window_screenshot_save(const std::string &name, time_t now) {
-    return save("screenshot", ".png", name, now, write_window, cp866("Снимок окна: %s\n"));
+    return user_file_save("screenshot", ".png", name, now, write_window, cp866("Снимок окна: %s\n"));
 }
 
 std::string screen_text_save(const std::string &name, time_t now) {
-    return save("screen", ".txt", name, now, write_text, cp866("Текст экрана: %s\n"));
+    return user_file_save("screen", ".txt", name, now, write_text, cp866("Текст экрана: %s\n"));
 }

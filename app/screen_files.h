@@ -1,6 +1,6 @@
 #pragma once
-// Screenshots and screen text as files in the current directory, on the user's
-// word (Print Screen, `screenshot`, `copy`). Each is a new file: a name that is
+// Screenshots, screen text and other files in the current directory, on the
+// user's word (Print Screen, `screenshot`, `copy`, `trace`). Each is a new file: a name that is
 // taken is never overwritten. Without a name given, the file is named from the
 // local time, "screenshot-YYYY.MM.DD-hh.mm.ss.png" or "screen-...txt", with
 // "-2", "-3" ... before the extension when that name is taken already.
@@ -20,6 +20,17 @@ std::string timestamped_file_name(const char *stem, const char *extension, const
 // nullptr when name (CP866) may be used as given, else the console's message
 // (CP866, a format with one "%s" for the name).
 const char *user_file_name_problem(const std::string &name);
+
+// Makes a file in the current directory through writer, 0 or an errno value
+// (EEXIST when path is taken).
+using file_writer = int (*)(const char *path);
+
+// A new file through write, named as given (extension added when missing) or
+// from the time now under stem, as above; the console gets written_message (a
+// format with one "%s" for the name) or why nothing was written. The file's name
+// on disk, or empty.
+std::string user_file_save(const char *stem, const char *extension, const std::string &given, time_t now,
+                           file_writer write, const char *written_message);
 
 // The machine's screen as a PNG, named name (empty: from the time now). The
 // file's name on disk, or empty when none was written.

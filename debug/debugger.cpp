@@ -7,6 +7,7 @@
 #include "cpu/disasm.h"
 #include "machine/machine.h"
 #include "machine/monitor.h"
+#include "debug/trace.h"
 
 debugger_state debugger;
 
@@ -117,11 +118,13 @@ bool out_reached() {
 // One instruction as a slice of the machine runs it. Returns whether it stopped
 // the machine (a watch).
 bool one_instruction() {
+    const uint16_t pc = cpu.PC;
     machine_run(1);
+    if (trace_running()) trace_instruction(pc);
     return !debugger.watches.empty() && watch_hit();
 }
 
-// Instruction by instruction, for watches and out: a breakpoint is checked before
+// Instruction by instruction, for watches, out and the trace: a breakpoint is checked before
 // each instruction but the first, as the processor's own runs do.
 int64_t stepped_run(int64_t budget) {
     take_watched_bytes();
@@ -151,7 +154,7 @@ int64_t debugger_run(int64_t budget) {
         return 0;
     }
     if (stops_before_slice()) return 0;
-    if (!debugger.watches.empty() || debugger.out_running) return stepped_run(budget);
+    if (!debugger.watches.empty() || debugger.out_running || trace_running()) return stepped_run(budget);
     const int64_t start = cpu.cycles;
     machine_run(budget);
     // A breakpoint that is not a stop (a recursion of a call being stepped over, a

@@ -89,6 +89,7 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "go          - до адреса, один раз",
         "break       - точки останова",
         "watch       - останов при записи в память",
+        "trace       - трасса команд в файл",
         "regs        - регистры процессора",
         "mem         - показать память",
         "poke        - записать байты в память",

@@ -1,6 +1,7 @@
 // The debugger's console commands: what they answer, what they change, and how a
 // stop is shown.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include "app/debug_commands.h"
@@ -11,6 +12,7 @@
 #include "console_support.h"
 #include "cpu/cpu.h"
 #include "debug/debugger.h"
+#include "debug/trace.h"
 #include "machine/monitor.h"
 #include "tape/tape.h"
 #include "text/cp866.h"
@@ -238,6 +240,33 @@ TEST_F(DebugCommands, OutAndGoRunOnAndSayWhereTheyStopped) {
     EXPECT_EQ(console_row_trimmed(0), cp866("возврат из подпрограммы"));
     EXPECT_EQ(console_row_trimmed(1).substr(0, 4), "0103");
     EXPECT_EQ(cpu.A, 0x07);
+}
+
+TEST_F(DebugCommands, TraceOnAndOffSayTheFileAndItsLines) {
+    // 0100  INR A   0101  JMP 0100
+    const uint8_t loop[] = {0x3C, 0xC3, 0x00, 0x01};
+    std::memcpy(ram + 0x0100, loop, sizeof loop);
+    cpu.PC = 0x0100;
+    std::remove("loop.txt");
+    console_execute("trace on loop");
+    EXPECT_EQ(console_row_trimmed(0), cp866("Трасса: loop.txt"));
+    console_execute("trace on");  // one at a time
+    EXPECT_EQ(console_row_trimmed(1), cp866("трасса в loop.txt, строк: 0"));
+    debugger_run(15 * 10);  // ten times round: INR 5 cycles, JMP 10
+    console_execute("trace off");
+    EXPECT_EQ(console_row_trimmed(2), cp866("Трасса loop.txt: строк 20"));
+    console_execute("trace");
+    EXPECT_EQ(console_row_trimmed(3), cp866("трасса не ведётся"));
+    console_execute("trace on loop.txt");
+    EXPECT_EQ(console_row_trimmed(4), cp866("Файл 'loop.txt' уже есть, он остаётся как был"));
+    std::remove("loop.txt");
+
+    for (const char *line : {"trace x", "trace on a b", "trace off x", "trace of"}) {
+        reset_console_grid();
+        console_execute(line);
+        EXPECT_EQ(console_row_trimmed(0), find_command("trace")->usage) << line;
+    }
+    EXPECT_FALSE(trace_running());
 }
 
 TEST_F(DebugCommands, PauseAndContinue) {

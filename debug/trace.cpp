@@ -1,0 +1,137 @@
+// The trace's lines, formatted by hand where printf would cost most, and its
+// buffered writer.
+#include "debug/trace.h"
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#include "cpu/cpu.h"
+#include "cpu/disasm.h"
+#include "storage/new_file.h"
+
+trace_state trace;
+
+namespace {
+
+constexpr int CYCLES_WIDTH = 14;       // machine time, right-aligned
+constexpr int INSTRUCTION_WIDTH = 32;  // the disassembly, left-aligned
+constexpr int DISASM_SIZE = 64;
+constexpr char HEX[] = "0123456789ABCDEF";
+
+uint64_t buffered_lines;  // lines in the buffer, not yet written
+long written_bytes;       // what the file holds: whole lines
+
+char *put_hex(char *out, unsigned value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) out[i] = HEX[value & 0xF], value >>= 4;
+    return out + digits;
+}
+
+char *put_text(char *out, const char *text) {
+    while (*text) *out++ = *text++;
+    return out;
+}
+
+char *put_decimal(char *out, uint64_t value, int width) {
+    char digits[24];
+    int count = 0;
+    do digits[count++] = char('0' + value % 10), value /= 10;
+    while (value != 0);
+    for (int i = count; i < width; ++i) *out++ = ' ';
+    while (count > 0) *out++ = digits[--count];
+    return out;
+}
+
+// Writes the buffer out; on a failure the trace ends with the reason kept, and
+// the file is cut back to the whole lines written before.
+void flush() {
+    if (trace.used == 0) return;
+    errno = 0;
+    const size_t written = std::fwrite(trace.buffer, 1, trace.used, trace.file);
+    if (written == trace.used) {
+        written_bytes += long(written);
+        trace.used = 0;
+        buffered_lines = 0;
+        return;
+    }
+    trace.error = errno ? errno : EIO;
+    if (ftruncate(fileno(trace.file), written_bytes) != 0) {
+        // The part of a line left at the end is all that is lost.
+    }
+    trace.failure_pending = true;
+    trace.lines -= buffered_lines;
+    std::fclose(trace.file);
+    trace.file = nullptr;
+    trace.used = 0;
+    buffered_lines = 0;
+}
+
+}  // namespace
+
+int trace_start(const std::string &path) {
+    uint64_t ignored;
+    if (trace_running()) trace_stop(ignored);
+    FILE *file = new_file_create(path.c_str());
+    if (file == nullptr) return errno ? errno : EIO;
+    std::setvbuf(file, nullptr, _IONBF, 0);  // the trace's own buffer is the only one
+    trace.file = file;
+    trace.path = path;
+    trace.lines = 0;
+    trace.used = 0;
+    trace.error = 0;
+    trace.failure_pending = false;
+    buffered_lines = 0;
+    written_bytes = 0;
+    return 0;
+}
+
+void trace_instruction(uint16_t pc) {
+    if (!trace_running()) return;
+    // disassemble marks a taken branch at PC; an instruction that jumped to itself
+    // would get the mark, which the listing of code does not show.
+    char text[DISASM_SIZE];
+    const uint16_t next = cpu.PC;
+    cpu.PC = uint16_t(pc + 1);
+    disassemble(text, pc);
+    cpu.PC = next;
+
+    char *out = trace.buffer + trace.used;
+    out = put_decimal(out, uint64_t(cpu.cycles), CYCLES_WIDTH);
+    *out++ = ' ', *out++ = ' ';
+    char *instruction = out;
+    out = put_text(out, text);
+    while (out - instruction < INSTRUCTION_WIDTH) *out++ = ' ';
+    out = put_text(out, " A="), out = put_hex(out, cpu.A, 2);
+    out = put_text(out, " F="), out = put_hex(out, cpu.F, 2);
+    out = put_text(out, " BC="), out = put_hex(out, cpu.BC, 4);
+    out = put_text(out, " DE="), out = put_hex(out, cpu.DE, 4);
+    out = put_text(out, " HL="), out = put_hex(out, cpu.HL, 4);
+    out = put_text(out, " SP="), out = put_hex(out, cpu.SP, 4);
+    *out++ = '\n';
+    trace.used = size_t(out - trace.buffer);
+    trace.lines += 1;
+    buffered_lines += 1;
+    if (trace.used > TRACE_BUFFER_SIZE - TRACE_LINE_MAX) flush();
+}
+
+int trace_stop(uint64_t &lines) {
+    lines = trace.lines;
+    if (!trace_running()) return 0;
+    flush();
+    if (!trace_running()) {
+        // The last write failed: flush ended the trace and kept the reason.
+        trace.failure_pending = false;
+        lines = trace.lines;
+        return trace.error;
+    }
+    const int error = std::fclose(trace.file) == 0 ? 0 : (errno ? errno : EIO);
+    trace.file = nullptr;
+    return error;
+}
+
+bool trace_take_failure(int &error, std::string &path, uint64_t &lines) {
+    if (!trace.failure_pending) return false;
+    trace.failure_pending = false;
+    error = trace.error;
+    path = trace.path;
+    lines = trace.lines;
+    return true;
+}
