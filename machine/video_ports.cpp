@@ -3,6 +3,7 @@
 // where nothing is fetched before that.
 #include "machine/video_ports.h"
 #include "bus/bus.h"
+#include <cstring>
 
 namespace {
 
@@ -47,8 +48,19 @@ bool crt_parameter(uint8_t value) {
         crt.reset_sequence = 2;
         return true;
     }
+    // From the second parameter on the bytes are also stored, as they always were.
     if (crt.reset_sequence == 2) {
         crt.screen_rows = (value & CRT_ROWS_MASK) + 1;
+        crt.reset_sequence = 3;
+        return false;
+    }
+    if (crt.reset_sequence == 3) {
+        crt.row_format = value;
+        crt.reset_sequence = 4;
+        return false;
+    }
+    if (crt.reset_sequence == 4) {
+        crt.cursor_format = value;
         crt.reset_sequence = 0;
         return false;
     }
@@ -64,6 +76,8 @@ bool dma_mode(uint8_t value) {
         machine_video.screen_address = dma_controller.dma_address;
         machine_video.columns = crt_controller.screen_columns;
         machine_video.rows = crt_controller.screen_rows;
+        machine_video.row_format = crt_controller.row_format;
+        machine_video.cursor_format = crt_controller.cursor_format;
         machine_video.display_on = true;
         return true;
     }
@@ -111,8 +125,33 @@ bool video_port_write(uint16_t m, uint8_t value) {
 }
 
 void video_ports_reset() {
+    const screen_model model = machine_video.model;
     machine_video = {};
     machine_video.columns = INITIAL_SCREEN_COLUMNS;
     machine_video.rows = INITIAL_SCREEN_ROWS;
     machine_video.screen_address = SCREEN_32K;
+    machine_video.row_format = crt_controller.row_format = INITIAL_CRT_ROW_FORMAT;
+    machine_video.cursor_format = crt_controller.cursor_format = INITIAL_CRT_CURSOR_FORMAT;
+    machine_video.model = model;
+}
+
+void video_set_screen_model(screen_model model) { machine_video.model = model; }
+
+screen_model video_screen_model() { return machine_video.model; }
+
+namespace {
+
+constexpr const char *model_names[] = {"plain", "8275"};  // by screen_model
+
+}  // namespace
+
+const char *screen_model_name(screen_model model) { return model_names[model]; }
+
+bool screen_model_named(const char *name, screen_model &model) {
+    for (int m = SCREEN_PLAIN; m <= SCREEN_8275; ++m)
+        if (std::strcmp(name, model_names[m]) == 0) {
+            model = screen_model(m);
+            return true;
+        }
+    return false;
 }

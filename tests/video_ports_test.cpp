@@ -146,4 +146,31 @@ TEST_F(VideoPorts, ParametersOutsideASequenceAreStored) {
     EXPECT_EQ(machine_video.crt.screen_columns, 0);
 }
 
+// The last two reset parameters (still stored in memory as before) take effect
+// with the size, at the DMA start; before any the monitor's are in force.
+TEST_F(VideoPorts, RowAndCursorFormatsTakeEffectAtTheDmaStart) {
+    EXPECT_EQ(machine_video.row_format, INITIAL_CRT_ROW_FORMAT);
+    EXPECT_EQ(machine_video.cursor_format, INITIAL_CRT_CURSOR_FORMAT);
+    write_all({{0xC001, 0x00}, {0xC000, 0x3F}, {0xC000, 0x0F}, {0xC000, 0x79}, {0xC000, 0xD3}});
+    EXPECT_EQ(ram[0xC000], 0xD3);
+    EXPECT_EQ(machine_video.crt.reset_sequence, 0);
+    EXPECT_EQ(machine_video.cursor_format, INITIAL_CRT_CURSOR_FORMAT) << "not before the start";
+    write_all({{0xE008, 0xA4}});
+    EXPECT_EQ(machine_video.row_format, 0x79);
+    EXPECT_EQ(machine_video.cursor_format, 0xD3);
+    // A cursor load between the parameters takes its own bytes first.
+    write_all({{0xC001, 0x00}, {0xC000, 0x4D}, {0xC000, 0x1D}, {0xC001, 0x80}, {0xC000, 0x05}, {0xC000, 0x06},
+               {0xC000, 0x99}, {0xC000, 0x93}, {0xE008, 0xA4}});
+    EXPECT_EQ(machine_video.cursor_column, 5);
+    EXPECT_EQ(machine_video.row_format, 0x99);
+    EXPECT_EQ(machine_video.cursor_format, 0x93);
+}
+
+TEST_F(VideoPorts, TheScreenModelOutlivesTheDevicesReset) {
+    video_set_screen_model(SCREEN_8275);
+    bus_reset();
+    EXPECT_EQ(video_screen_model(), SCREEN_8275);
+    video_set_screen_model(SCREEN_PLAIN);
+}
+
 }  // namespace
