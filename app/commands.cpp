@@ -108,6 +108,8 @@ const console_command console_commands[] = {
     {"screenshot", command_screenshot, cp866("снимок экрана в PNG"),
      cp866("screenshot [ window ] [ имя.png ]: снимок экрана РК (window: окна с консолью)")},
     {"copy", command_copy, cp866("текст экрана в файл"), cp866("copy [ имя.txt ]: текст экрана РК в UTF-8 в текущий каталог")},
+    {"screen", command_screen, cp866("режим экрана: plain или коды 8275"),
+     cp866("screen [ plain | 8275 ]: коды 80h-FFh как знаки или как у 8275")},
     {"pause", command_pause, cp866("остановить машину"), "pause"},
     {"cont", command_cont, cp866("продолжить работу машины"), "cont"},
     {"step", command_step, cp866("выполнить команды по одной"), cp866("step [ количество ]: 1 .. FFFF команд")},

@@ -20,6 +20,7 @@ void command_save(const console_args &args);    // name start end (hex)
 void command_zoom(const console_args &args);        // [ 1..4 ]: the window's zoom
 void command_screenshot(const console_args &args);  // [ name ]: the screen as a PNG
 void command_copy(const console_args &args);        // [ name ]: the screen as UTF-8 text
+void command_screen(const console_args &args);      // [ plain | 8275 ]: how the screen reads its codes
 void command_type(const console_args &args);        // name | stop: a text file typed on the machine
 void command_sound(const console_args &args);       // [ on | off ], the last one counts
 void command_speed(const console_args &args);       // [ real | max ]: pacing, and the speed reached

@@ -1,4 +1,4 @@
-// The console commands of the window and the screen: zoom, screenshot, copy.
+// The console commands of the window and the screen: zoom, screenshot, copy, screen.
 #include <ctime>
 #include <string>
 #include "app/screen_files.h"
@@ -7,6 +7,7 @@
 #include "text/cp866.h"
 #include "display/video.h"
 #include "display/zoom.h"
+#include "machine/video_ports.h"
 
 namespace {
 
@@ -42,3 +43,17 @@ void command_screenshot(const console_args &args) {
 }
 
 void command_copy(const console_args &args) { screen_text_save(first_or_empty(args), std::time(nullptr)); }
+
+void command_screen(const console_args &args) {
+    if (args.size() > 1) {
+        print_usage("screen");
+        return;
+    }
+    screen_model model = video_screen_model();
+    if (!args.empty() && !screen_model_named(args[0].c_str(), model)) {
+        console_print(cp866("неверный режим экрана (%s), можно plain или 8275\n"), args[0].c_str());
+        return;
+    }
+    video_set_screen_model(model);
+    console_print("screen %s\n", screen_model_name(model));
+}

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include "display/font_bitmap.h"
+#include "display/picture.h"
 #include "display/screen.h"
 #include "display/video.h"
 #include "storage/files.h"
 
 SDL_Surface *screen_font;
 SDL_Surface *cursor_surface;
+SDL_Surface *cell_fonts[2];
 
 namespace {
 
@@ -111,6 +113,7 @@ void load_screen_font() {
     if (screen_font == nullptr) fail("Unable to optimize font surface, SDL error: %s\n");
     recolour_grey_on_black(screen_font);
     load_cursor_surface();
+    load_cell_fonts();
 }
 
 void load_cursor_surface() {
@@ -126,4 +129,28 @@ void load_cursor_surface() {
     SDL_FreeSurface(lines);
     if (cursor_surface == nullptr) fail("Unable to optimize cursor surface, SDL error: %s\n");
     recolour_grey_on_black(cursor_surface);
+}
+
+void load_cell_fonts() {
+    const glyph_rows glyphs = glyph_rows_of(screen_font);
+    for (int reverse = 0; reverse < 2; ++reverse) {
+        SDL_Surface *cells = create_8bit_surface(CELL_WIDTH, CELL_FONT_LINES * CELL_FONT_GLYPHS,
+                                                 screen_font ? screen_font->format : window_format());
+        if (cells == nullptr) fail("Unable to create cell font surface, SDL error: %s\n");
+        if (SDL_MUSTLOCK(cells)) SDL_LockSurface(cells);
+        auto *line = static_cast<uint8_t *>(cells->pixels);
+        const uint8_t flip = reverse ? 0x3F : 0;
+        for (int glyph = 0; glyph < CELL_FONT_GLYPHS; ++glyph)
+            for (int k = 0; k < CELL_FONT_LINES; ++k, line += cells->pitch) {
+                const bool dots = glyph < PICTURE_GLYPHS && k < SCREEN_GLYPH_HEIGHT;
+                const uint8_t bits = uint8_t((dots ? glyphs[glyph * SCREEN_GLYPH_HEIGHT + k] : 0) ^ flip);
+                for (int x = 0; x < CELL_WIDTH; ++x) line[x] = (bits & (0x20 >> x)) ? FONT_LIT : FONT_DARK;
+            }
+        if (SDL_MUSTLOCK(cells)) SDL_UnlockSurface(cells);
+        if (cell_fonts[reverse] != nullptr) SDL_FreeSurface(cell_fonts[reverse]);
+        cell_fonts[reverse] = SDL_DisplayFormat(cells);
+        SDL_FreeSurface(cells);
+        if (cell_fonts[reverse] == nullptr) fail("Unable to optimize cell font surface, SDL error: %s\n");
+        recolour_grey_on_black(cell_fonts[reverse]);
+    }
 }

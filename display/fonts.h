@@ -12,8 +12,15 @@ constexpr uint8_t FONT_LIT = 0xFF;   // pixel value of a lit pixel before recolo
 constexpr uint8_t FONT_DARK = 0x00;
 constexpr uint8_t SCREEN_GREY = 168;  // red, green and blue of the screen's lit pixels
 
+constexpr int CELL_FONT_GLYPHS = 129;  // the 128 glyphs, then a blank cell
+constexpr int CELL_FONT_BLANK = 128;
+constexpr int CELL_FONT_LINES = 10;    // a whole screen cell: the glyph's 8 rows and 2 dark ones
+
 extern SDL_Surface *screen_font;     // grey on black, glyph c at x 2, y 8c, 6 x 8
 extern SDL_Surface *cursor_surface;  // 6 x 2: row 0 lit, row 1 dark
+// The glyphs of screen_font as whole cells for the 8275 model, glyph c at x 0,
+// y 10c, 6 x 10: [0] grey on black, [1] reversed, black on grey.
+extern SDL_Surface *cell_fonts[2];
 
 // An 8-bit surface (FFh lit, 00h dark) from a file_table font, or nullptr when the
 // table has no such name. Inverted: a 0 bit is a lit pixel. The caller frees it.
@@ -30,3 +37,6 @@ void load_screen_font();
 
 // cursor_surface alone, in the window's format (part of load_screen_font).
 void load_cursor_surface();
+
+// cell_fonts from screen_font as it is now (part of load_screen_font).
+void load_cell_fonts();

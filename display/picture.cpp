@@ -2,6 +2,7 @@
 // screenshot, so clarity wins over speed here.
 #include "display/picture.h"
 #include <algorithm>
+#include "display/crt_cells.h"
 #include "display/fonts.h"
 #include "display/screen.h"
 #include "display/video.h"
@@ -45,13 +46,42 @@ glyph_rows glyph_rows_of(SDL_Surface *font) {
     return rows;
 }
 
-picture picture_of_screen(const screen_view &view, const glyph_rows &glyphs) {
+namespace {
+
+// The 8275 model: every line of every cell, the cursor among them.
+void draw_crt_cells(picture &image, const screen_view &view, const glyph_rows &glyphs, int origin_x, int origin_y) {
+    std::vector<crt_cell> cells(size_t(view.columns) * view.rows);
+    crt_read_cells(view, cells.data());
+    const int underline_row = crt_underline_row(view.row_format, view.cursor_format);
+    for (int row = 0; row < view.rows; ++row)
+        for (int column = 0; column < view.columns; ++column) {
+            const crt_cell cell = cells[size_t(row) * view.columns + column];
+            for (int k = 0; k < CELL_HEIGHT; ++k) {
+                uint8_t bits = (cell.look & LOOK_DOTS) && k < GLYPH_ROWS ? glyphs[cell.glyph * GLYPH_ROWS + k] : 0;
+                if ((cell.look & LOOK_UNDERLINE) && k == underline_row) bits = 0x3F;
+                if (cell.look & LOOK_REVERSE) bits ^= 0x3F;
+                for (int x = 0; x < CELL_WIDTH; ++x)
+                    if (bits & (0x20 >> x)) light(image, origin_x + CELL_WIDTH * column + x, origin_y + CELL_HEIGHT * row + k);
+            }
+        }
+}
+
+}  // namespace
+
+picture picture_of_screen(const screen_view &given, const glyph_rows &glyphs) {
     picture image{PICTURE_WIDTH, PICTURE_HEIGHT,
                   std::vector<uint8_t>(size_t(PICTURE_WIDTH) * PICTURE_HEIGHT * PICTURE_BYTES_PER_PIXEL, 0)};
-    const int columns = std::clamp(view.columns, 1, MAX_SCREEN_COLUMNS);
-    const int rows = std::clamp(view.rows, 1, MAX_SCREEN_ROWS);
+    screen_view view = given;
+    view.columns = std::clamp(view.columns, 1, MAX_SCREEN_COLUMNS);
+    view.rows = std::clamp(view.rows, 1, MAX_SCREEN_ROWS);
+    const int columns = view.columns;
+    const int rows = view.rows;
     const int origin_x = (PICTURE_WIDTH - CELL_WIDTH * columns) / 2;
     const int origin_y = (PICTURE_HEIGHT - CELL_HEIGHT * rows) / 2;
+    if (view.model == SCREEN_8275) {
+        draw_crt_cells(image, view, glyphs, origin_x, origin_y);
+        return image;
+    }
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column) {
             const uint8_t code = view.memory[uint16_t(view.address + row * columns + column)];

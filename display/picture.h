@@ -1,7 +1,8 @@
 #pragma once
 // A picture of the machine's screen at 1x, 512 x 384, made from screen memory, the
 // grid and the character generator the window draws with: the same cells at the
-// same place, grey 168 on black, with the cursor's underline lit. Nothing of the
+// same place, grey 168 on black, with the cursor's underline lit (in the 8275
+// model: attributes, blinking and the cursor as the frame of machine time shows them). Nothing of the
 // emulator's own is in it: no console, no РУС/ЛАТ indicator, no zoom.
 #include <array>
 #include <cstdint>

@@ -1,16 +1,20 @@
 #pragma once
 // The emulated text screen: the character codes the machine's DMA reads out of ram,
-// shown as 6 x 10 pixel cells centred in the window, redrawn only where the code
-// changed, with a blinking underline cursor in pixel row 8 of its cell.
+// shown as 6 x 10 pixel cells centred in the window, redrawn only where a cell
+// changed. Two models:
+// - plain: every byte is the glyph of its low 7 bits, the cursor a blinking
+//   underline in pixel row 8 of its cell, blinking in host time (149 ms);
+// - 8275: the bytes as the display controller reads them (display/crt_cells.h),
+//   attributes, control codes, the programmed cursor and blinking in frames of
+//   machine time; each cell is drawn whole, cursor included.
 //
-// Left out: everything the display controller would make of attribute and control
-// codes (80h and above show the glyph of their low 7 bits), end-of-row and
-// end-of-screen codes, and timing. The picture follows the machine's video state
-// (machine/video_ports.h), taken once per frame; the setters only record state
-// until a window exists.
+// Left out: timing. The picture follows the machine's video state
+// (machine/video_ports.h) and machine time, taken once per frame; the setters only
+// record state until a window exists.
 #include <cstdint>
 #include <vector>
 #include "SDL.h"
+#include "display/screen_view.h"
 #include "machine/video_ports.h"
 
 constexpr int CELL_WIDTH = 6;
@@ -20,6 +24,7 @@ constexpr int MAX_SCREEN_ROWS = 38;     // 384 / 10
 constexpr int CURSOR_LINE = 8;            // pixel row of the cursor within its cell
 constexpr uint32_t CURSOR_BLINK_MS = 149;  // the phase flips when more has passed
 constexpr int STALE_CELL = -1;             // cell_cache: draw this cell next frame
+constexpr int CRT_CELL_KEY = 0x1000;       // cell_cache in 8275 mode: this bit, the look << 8, the cell glyph
 
 struct screen_renderer_state {
     int columns, rows;        // 1..85, 1..38
@@ -30,16 +35,23 @@ struct screen_renderer_state {
     SDL_Rect cursor_rect;     // 6 x 1 in pixel row 8 of the cursor's cell
     bool cursor_blink_phase;  // true: cursor shown
     uint32_t cursor_ticks;    // SDL_GetTicks of the last phase change
-    std::vector<int> cell_cache;  // glyph last drawn per cell, or STALE_CELL; empty before video_init
+    std::vector<int> cell_cache;  // glyph (or 8275 cell key) last drawn per cell, or STALE_CELL; empty before video_init
     video_state followed;     // the machine's video state as last taken by screen_follow_machine
+    screen_model model;       // as followed
+    int underline_row;        // 8275: pixel row of the underline in a cell, -1 for none
+    int64_t frame;            // 8275: the frame of machine time at the last follow
 };
 
 extern screen_renderer_state screen_renderer;
 
 // Once per frame: whatever changed in the machine's video state since the last
 // call (or screen_init) goes through the setters below, the address first, then
-// the size, then the cursor.
+// the size, then the cursor; then the model and the controller's formats (a change
+// redraws everything) and the frame of machine time.
 void screen_follow_machine();
+
+// The screen as the renderer holds it now, without following the machine first.
+screen_view screen_renderer_view();
 
 // The size the machine started its DMA channel with: clamps to 1..85 x 1..38 and,
 // if that is a new size, clears the window and recentres the grid.
@@ -58,7 +70,8 @@ void screen_invalidate();
 // Draws the cells whose code changed since they were last drawn.
 void screen_draw_cells();
 
-// Flips the cursor's blink phase when more than 149 ms passed since the last flip.
+// Plain model: flips the cursor's blink phase when more than 149 ms passed since
+// the last flip. The 8275 model's cursor is part of its cell.
 void screen_blink_cursor(uint32_t now);
 
 // video_init: a stale cell cache for the largest grid, then the initial state

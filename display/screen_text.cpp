@@ -1,5 +1,7 @@
 // Screen codes to UTF-8, one table for the 128 glyphs of the character generator.
 #include "display/screen_text.h"
+#include <vector>
+#include "display/crt_cells.h"
 
 namespace {
 
@@ -32,13 +34,23 @@ const char *screen_code_utf8(uint8_t code) { return code_text[code & GLYPH_MASK]
 
 std::string screen_text(const screen_view &view) {
     const text_area area = screen_text_area(view.columns, view.rows);
+    // The 8275 model reads the codes out: only characters are text.
+    std::vector<crt_cell> cells;
+    if (view.model == SCREEN_8275) {
+        cells.resize(size_t(view.columns) * view.rows);
+        crt_read_cells(view, cells.data());
+    }
     std::string text;
     for (int row = area.row; row < area.row + area.rows; ++row) {
         std::string line;
         size_t kept = 0;  // length of line up to its last character that is not a space
         for (int column = area.column; column < area.column + area.columns; ++column) {
             // The screen wraps at FFFFh as the DMA address counter does.
-            const uint8_t code = view.memory[uint16_t(view.address + row * view.columns + column)];
+            uint8_t code = view.memory[uint16_t(view.address + row * view.columns + column)];
+            if (!cells.empty()) {
+                const crt_cell cell = cells[size_t(row) * view.columns + column];
+                code = (cell.look & LOOK_TEXT) ? cell.glyph : ' ';
+            }
             line += screen_code_utf8(code);
             if (line.back() != ' ') kept = line.size();
         }

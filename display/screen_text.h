@@ -2,8 +2,10 @@
 // The machine's screen as UTF-8 text: one line per row of the text area, trailing
 // spaces dropped. Letters and signs become their Unicode characters, the Cyrillic
 // set at 60h-7Eh Unicode Cyrillic capitals, the mosaic and line graphics the
-// nearest block and box-drawing characters. Codes 80h-FFh read as their low seven
-// bits, as the screen shows them.
+// nearest block and box-drawing characters. In the plain model codes 80h-FFh read
+// as their low seven bits, as the screen shows them; in the 8275 model only the
+// characters the controller shows are text, in the cells it shows them in (its
+// attribute and control codes, and what they blank, are spaces).
 //
 // The text area: on a grid of at least 78 x 30 (the monitor's buffer), the 64 x 25
 // cells from row 3, column 8, which is what the monitor prints into and the

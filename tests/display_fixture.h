@@ -43,6 +43,7 @@ inline void install_test_font() {
     SDL_FreeSurface(bits);
     recolour_surface(screen_font, SDL_MapRGB(screen_font->format, 168, 168, 168), SDL_MapRGB(screen_font->format, 0, 0, 0));
     load_cursor_surface();
+    load_cell_fonts();
 }
 
 inline uint32_t rgb_at(SDL_Surface *surface, int x, int y) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
+#include "display/crt_cells.h"
 #include "display/screen_text.h"
 #include "firmware_support.h"
 
@@ -28,7 +29,9 @@ protected:
     void put(int row, int column, const std::string &bytes) {
         std::memcpy(memory + SCREEN + (row + 3) * 78 + column + 8, bytes.data(), bytes.size());
     }
-    screen_view view() const { return {memory, SCREEN, 78, 30, 0, 0}; }
+    screen_view view(screen_model model = SCREEN_PLAIN) const {
+        return {memory, SCREEN, 78, 30, 0, 0, model, INITIAL_CRT_ROW_FORMAT, INITIAL_CRT_CURSOR_FORMAT, 0};
+    }
     uint8_t memory[0x10000];
 };
 
@@ -60,6 +63,23 @@ TEST_F(ScreenText, CyrillicAndGraphicsBecomeTheirUnicodeCharacters) {
     EXPECT_EQ(lines[6], std::string(63, ' ') + "Э");
     EXPECT_EQ(lines[7], "");
     EXPECT_EQ(lines[24], "A B");
+}
+
+// In the 8275 model the text is what the controller shows: a transparent field
+// code takes no cell (its row reads on), character attribute codes and what the
+// end codes blank are spaces, a blinking field that is off in this frame is text.
+TEST(ScreenText8275, TheTextHasNoCodes) {
+    static uint8_t memory[0x10000];
+    const std::string stream = std::string("\x90REV\x80 \x82" "BLINK\x80" "1234567") +  // 16 cells
+                               "A\xC5" "B\xF0" "HIDDENxxxxxx" +                          // 16 cells
+                               "ROW\xF1" + "LAST\xF2" + "GONE";
+    std::memset(memory, ' ', sizeof memory);
+    std::memcpy(memory + 0x1000, stream.data(), stream.size());
+    screen_view view = {memory, 0x1000, 16, 5, 0, 0, SCREEN_8275, INITIAL_CRT_ROW_FORMAT, INITIAL_CRT_CURSOR_FORMAT,
+                        FIELD_BLINK_FRAMES};  // blinking fields are off in this frame
+    EXPECT_EQ(screen_text(view), "REV BLINK1234567\nA B\nROW\nLAST\n\n");
+    view.model = SCREEN_PLAIN;
+    EXPECT_EQ(lines_of(screen_text(view))[0].substr(0, 6), "─REV") << "plain: every byte a glyph";
 }
 
 TEST_F(ScreenText, EveryCyrillicCodeIsItsCapital) {
@@ -98,7 +118,7 @@ TEST(ScreenTextGrid, ASmallGridIsReadWholeAndWrapsPastTheTopOfMemory) {
     const uint16_t address = 0xFFFC;  // row 0 is FFFCh-FFFFh, row 1 0000h-0003h
     std::memcpy(memory + 0xFFFC, "AB  ", 4);
     std::memcpy(memory, "\x61\x62\x63 ", 4);
-    EXPECT_EQ(screen_text({memory, address, 4, 2, 0, 0}), "AB\nАБЦ\n");
+    EXPECT_EQ(screen_text({memory, address, 4, 2, 0, 0, SCREEN_PLAIN, 0, 0, 0}), "AB\nАБЦ\n");
 }
 
 // What the monitor shows after its cold start, read as the user would copy it.
