@@ -3,6 +3,8 @@
 // and the heaviest (console shown: every screen cell and 1536 console glyphs);
 // then the same and a screen whose every cell changes (scrolling) in a window
 // at zoom 3, 1536 x 1152, where the frame is also enlarged into the window.
+// Each again with the screen in the 8275 model (BM_frame_8275_...), on the same
+// text, and once on a screen whose every eighth byte is a field attribute code.
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "display/screen.h"
 #include "display/video.h"
 #include "bus/bus.h"
+#include "machine/video_ports.h"
 
 namespace {
 
@@ -66,6 +69,40 @@ void BM_frame_zoom3_console_shown(benchmark::State &state) {
     set_window_zoom(1);
 }
 BENCHMARK(BM_frame_zoom3_console_shown)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the screen read as the 8275 reads it.
+template <void (*frame)(benchmark::State &)>
+void in_8275_model(benchmark::State &state) {
+    video_set_screen_model(SCREEN_8275);
+    frame(state);
+    video_set_screen_model(SCREEN_PLAIN);
+    present_frame();  // back to the plain picture for the next benchmark
+}
+BENCHMARK(in_8275_model<BM_frame_console_hidden_unchanged>)->Name("BM_frame_8275_console_hidden_unchanged")->Unit(benchmark::kMicrosecond);
+BENCHMARK(in_8275_model<BM_frame_console_shown>)->Name("BM_frame_8275_console_shown")->Unit(benchmark::kMicrosecond);
+BENCHMARK(in_8275_model<BM_frame_zoom3_console_hidden_unchanged>)->Name("BM_frame_8275_zoom3_console_hidden_unchanged")->Unit(benchmark::kMicrosecond);
+BENCHMARK(in_8275_model<BM_frame_zoom3_every_cell_changed>)->Name("BM_frame_8275_zoom3_every_cell_changed")->Unit(benchmark::kMicrosecond);
+BENCHMARK(in_8275_model<BM_frame_zoom3_console_shown>)->Name("BM_frame_8275_zoom3_console_shown")->Unit(benchmark::kMicrosecond);
+
+// Reverse, underline and blinking fields in turn, one code every eighth byte, each
+// scroll step moving them all: the 8275 model's heaviest frame.
+void BM_frame_8275_zoom3_attributes_every_cell_changed(benchmark::State &state) {
+    video_set_screen_model(SCREEN_8275);
+    set_window_zoom(3);
+    console.visible = false;
+    static const uint8_t fields[] = {0x90, 0xA0, 0x82, 0x80};
+    uint8_t shift = 0;
+    for (auto _ : state) {
+        ++shift;
+        for (int i = 0; i < 78 * 30; ++i)
+            ram[0x76D0 + i] = (i + shift) % 8 == 0 ? fields[(i / 8) % 4] : uint8_t(0x20 + (i + shift) % 0x60);
+        benchmark::DoNotOptimize(present_frame());
+    }
+    set_window_zoom(1);
+    video_set_screen_model(SCREEN_PLAIN);
+    present_frame();
+}
+BENCHMARK(BM_frame_8275_zoom3_attributes_every_cell_changed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
