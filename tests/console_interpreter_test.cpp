@@ -81,6 +81,7 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "zoom        - увеличение окна",
         "screenshot  - снимок экрана в PNG",
         "copy        - текст экрана в файл",
+        "screen      - режим экрана: plain или коды 8275",
         "pause       - остановить машину",
         "cont        - продолжить работу машины",
         "step        - выполнить команды по одной",
