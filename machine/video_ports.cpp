@@ -130,8 +130,6 @@ void video_ports_reset() {
     machine_video.columns = INITIAL_SCREEN_COLUMNS;
     machine_video.rows = INITIAL_SCREEN_ROWS;
     machine_video.screen_address = SCREEN_32K;
-    machine_video.row_format = crt_controller.row_format = INITIAL_CRT_ROW_FORMAT;
-    machine_video.cursor_format = crt_controller.cursor_format = INITIAL_CRT_CURSOR_FORMAT;
     machine_video.model = model;
 }
 

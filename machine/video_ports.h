@@ -35,8 +35,8 @@ struct crt_controller_state {
     int reset_sequence;   // 0 idle, 1..4 waiting for that reset parameter
     int screen_columns;   // 1..128 after the first reset sequence, else 0
     int screen_rows;      // 1..64 after the first reset sequence, else 0
-    uint8_t row_format;     // third reset parameter as last written
-    uint8_t cursor_format;  // fourth reset parameter as last written
+    uint8_t row_format = INITIAL_CRT_ROW_FORMAT;        // third reset parameter as last written
+    uint8_t cursor_format = INITIAL_CRT_CURSOR_FORMAT;  // fourth reset parameter as last written
 };
 
 struct dma_controller_state {
@@ -51,9 +51,9 @@ struct video_state {
     uint16_t screen_address;  // first screen byte: DMA address at the last start, or the monitor's buffer
     int cursor_column, cursor_row;  // as the machine loaded them, not checked against the size
     bool display_on;          // DMA channel 2 was started after a reset sequence
-    uint8_t row_format;       // third reset parameter at the last DMA start: underline line, lines per row
-    uint8_t cursor_format;    // fourth: line counter mode, field attribute mode, cursor format
-    screen_model model;       // a setting of the machine, not of the chips: kept by video_ports_reset
+    uint8_t row_format = INITIAL_CRT_ROW_FORMAT;  // third reset parameter at the last DMA start: underline line, lines per row
+    uint8_t cursor_format = INITIAL_CRT_CURSOR_FORMAT;  // fourth: line counter mode, field attribute mode, cursor format
+    screen_model model = SCREEN_PLAIN;  // a setting of the machine, not of the chips: kept by video_ports_reset
     crt_controller_state crt;
     dma_controller_state dma;
 };
