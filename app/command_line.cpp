@@ -83,6 +83,10 @@ std::string apply_memory(const std::string &value, launch_options &o) {
     return "";
 }
 
+std::string apply_screen(const std::string &value, launch_options &o) {
+    return screen_model_named(value.c_str(), o.screen) ? "" : "expected plain or 8275";
+}
+
 std::string apply_sound(const std::string &value, launch_options &o) {
     static const char *const words[] = {"off", "on"};
     size_t index;
@@ -133,6 +137,8 @@ const command_line_option command_line_options[] = {
      apply_speed},
     {"--zoom", "N", "the window's zoom, 1 to 4", apply_zoom},
     {"--memory", "16|32", "the machine's memory in kilobytes (32 unless told)", apply_memory},
+    {"--screen", "plain|8275", "every screen byte a glyph (the default), or read as the 8275 reads them",
+     apply_screen},
     {"--sound", "on|off", "the speaker heard or not (on unless told)", apply_sound},
     {"--alpha", "N", "the console's opacity, 0 (clear) to 255 (solid)", apply_alpha},
     {"--files", "DIR", "the files directory (unless told, 'files' beside the program)", apply_files},
@@ -185,7 +191,8 @@ std::string command_line_usage() {
     for (const command_line_option *option = command_line_options; option->name; option++) {
         std::string left = std::string("  ") + option->name;
         if (option->value) left += std::string(" ") + option->value;
-        if (left.size() < USAGE_NAME_FIELD) left.resize(USAGE_NAME_FIELD, ' ');
+        // Two spaces at least before the help, however long the name and value.
+        if (left.size() + 2 <= USAGE_NAME_FIELD) left.resize(USAGE_NAME_FIELD, ' ');
         else left += "  ";
         text += left + option->help + "\n";
     }

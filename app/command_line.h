@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "app/pacing.h"
+#include "machine/video_ports.h"
 
 constexpr int EXIT_BAD_COMMAND_LINE = 2;  // the status of an unknown option or a bad value
 constexpr int NO_START_ADDRESS = -1;      // launch_options::go when --go is not given
@@ -19,6 +20,7 @@ struct launch_options {
     pacing_mode speed = PACING_REAL;       // --speed real|max
     int zoom = 0;                          // --zoom 1..4; 0 leaves the window's own choice
     int memory = 32;                       // --memory 16|32
+    screen_model screen = SCREEN_PLAIN;    // --screen plain|8275
     bool sound = true;                     // --sound on|off
     int alpha = -1;                        // --alpha 0..255; -1 leaves the console's own
     std::string files;                     // --files DIR; empty: beside the executable

@@ -99,6 +99,7 @@ void start_up(int argc, char **argv) {
     start_up_reports.clear();
     report_set_sink(start_up_sink);
     machine_start_up(launch.memory);
+    video_set_screen_model(launch.screen);
     video_init(machine_video.screen_address, full_screen);
     if (launch.zoom) set_window_zoom(launch.zoom);
     if (launch.alpha >= 0) console_set_alpha(launch.alpha);
