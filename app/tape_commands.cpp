@@ -75,20 +75,23 @@ void show_player() {
     const char *state = tape_player_playing(now) ? cp866("играет") : cp866("доиграна");
     if (deck.kind == tape_media_kind::recording)
         console_print(cp866("лента '%s' %s: %.1f из %.1f с\n"), deck.name.c_str(), state,
-                      seconds(tape_player_position(now)), seconds(tape_player.signal.length));
+                      seconds(tape_player_position(now)), seconds(tape_player.length));
     else
         console_print(cp866("лента '%s' %s: %zu из %zu байт\n"), deck.name.c_str(), state, tape_player_bytes_played(now),
-                      tape_player.signal.bytes);
+                      tape_player.bytes);
 }
 
 void play(const std::string &name) {
-    const named_read file = files_read(name, PLAY_FILE_LIMIT);
-    if (file.read.refusal != file_refusal::none) {
+    // The file stays open while it plays, read a window at a time: starting costs
+    // the same for any size.
+    const found_file where = files_find(name);
+    const file_opened file = file_open(where.path, PLAY_FILE_LIMIT);
+    if (file.refusal != file_refusal::none) {
         console_print(cp866("Невозможно проиграть файл '%s': %s\n"), name.c_str(),
-                      file_refusal_text(file.read.refusal, PLAY_FILE_LIMIT).c_str());
+                      file_refusal_text(file.refusal, PLAY_FILE_LIMIT).c_str());
         return;
     }
-    tape_media media = tape_media_from_file(name, file.read.bytes);
+    const tape_media media = tape_media_of(name, tape_source_reading(file.fd, file.size));
     if (media.sound_error != wav_error::none) {
         console_print(cp866("Файл '%s' не читается как WAV: %s\n"), name.c_str(), wav_error_text(media.sound_error));
         return;
@@ -99,11 +102,11 @@ void play(const std::string &name) {
     }
     deck = {name, media.kind};
     if (media.kind == tape_media_kind::recording)
-        console_print(cp866("WAV %d Гц, %d бит, %s, скорость ленты %.0f%%\n"), media.sound.rate, media.sound.bits,
-                      media.sound.channels == 1 ? cp866("моно") : cp866("стерео"), media.sound.speed * 100);
+        console_print(cp866("WAV %d Гц, %d бит, %s, скорость ленты %.0f%%\n"), media.format.rate, media.format.bits,
+                      media.format.channels == 1 ? cp866("моно") : cp866("стерео"), media.speed * 100);
     else if (media.kind == tape_media_kind::program)
         console_print(cp866("программа %04X-%04X\n"), media.start, media.end);
-    tape_player_start(std::move(media.signal), cpu.cycles);
+    tape_player_start(media, cpu.cycles);
 }
 
 
@@ -175,8 +178,8 @@ std::string tape_caption_field() {
     char field[64];
     if (deck.kind == tape_media_kind::recording)
         std::snprintf(field, sizeof field, ", play: %.1f/%.1f s", seconds(tape_player_position(now)),
-                      seconds(tape_player.signal.length));
+                      seconds(tape_player.length));
     else
-        std::snprintf(field, sizeof field, ", play: %zu/%zu", tape_player_bytes_played(now), tape_player.signal.bytes);
+        std::snprintf(field, sizeof field, ", play: %zu/%zu", tape_player_bytes_played(now), tape_player.bytes);
     return field;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include "tape/tape_media.h"
 #include "tape/tape_player.h"
 #include "tape/tape_signal.h"
 #include "tape/wav.h"
@@ -18,13 +19,26 @@ void check(const tape_signal &signal) {
     }
 }
 
-// The player asked at times spread over the signal, and once back in time.
-void play(tape_signal signal) {
-    const int64_t length = signal.length, start = 1000;
-    tape_player_start(std::move(signal), start);
+// The player asked at times spread over the tape, and once back in time.
+void ask_over(int64_t length) {
+    const int64_t start = tape_player.start_cycle;
     for (int64_t step = 0; step <= 64; step++) tape_player_level(start + length * step / 64);
     tape_player_level(start + length / 3);
     tape_player_stop();
+}
+
+void play(tape_signal signal) {
+    const int64_t length = signal.length;
+    tape_player_start(std::move(signal), 1000);
+    ask_over(length);
+}
+
+// The same bytes as the player makes its signal from them while it plays.
+void play_as_file(const char *name, const std::string &file) {
+    const tape_media media = tape_media_from_file(name, file);
+    if (!tape_media_ok(media)) return;
+    tape_player_start(media, 1000);
+    ask_over(tape_player.length);
 }
 
 }  // namespace
@@ -38,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else if (!recording.signal.edges.empty() || recording.signal.length != 0) {
         abort();
     }
+    play_as_file("fuzz.wav", file);
+    play_as_file("fuzz.rk", file);
     tape_file_result program = tape_file_bytes(file);
     if (program.error == tape_file_error::none && program.bytes.size() < 70000) {
         tape_signal signal = tape_encode_bytes(program.bytes);

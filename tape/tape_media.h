@@ -1,10 +1,13 @@
 #pragma once
-// What the player can be given: the bytes of a file made into a signal. A WAV
-// recording (a name ending in ".wav", or bytes that start "RIFF") is read as sound;
-// anything else is a capture or a program file (tape/tape_signal.h).
+// What the player can be given: a file made into a tape. A WAV recording (a name
+// ending in ".wav", or a file that starts "RIFF") is read as sound, as it plays;
+// anything else is a capture, played from the file as it is, or a program file,
+// made into the machine's tape block (tape/tape_signal.h). Only the head of a file
+// is read here, however large it is.
 #include <cstdint>
 #include <string>
 #include "tape/tape_signal.h"
+#include "tape/tape_source.h"
 #include "tape/wav.h"
 
 enum class tape_media_kind { capture, program, recording };
@@ -13,15 +16,19 @@ struct tape_media {
     tape_media_kind kind = tape_media_kind::capture;
     tape_file_error file_error = tape_file_error::none;  // why a capture or program file cannot play
     wav_error sound_error = wav_error::none;             // why a recording cannot
-    tape_signal signal;                                  // what plays, when neither error is set
-    unsigned start = 0, end = 0;                         // a program file's addresses
-    wav_recording sound;                                 // a recording's format and speed (its signal moved out)
+    tape_source_ref source;  // what plays, when neither error is set: the tape's bytes or the recording
+    unsigned start = 0, end = 0;  // a program file's addresses
+    wav_format format;            // a recording's
+    double speed = 1;             // how fast a recording's first leader ran (1.25: 25 % fast)
 };
 
-// Whether the file is to be read as a WAV recording.
-bool tape_media_is_wav(const std::string &name, const std::string &bytes);
+// Whether the file is to be read as a WAV recording (head: its first bytes).
+bool tape_media_is_wav(const std::string &name, const std::string &head);
 
-// The signal of the file called name (only its ending is looked at) holding bytes.
+// The tape of the file called name (only its ending is looked at) in file.
+tape_media tape_media_of(const std::string &name, const tape_source_ref &file);
+
+// The same for a file's bytes in memory.
 tape_media tape_media_from_file(const std::string &name, const std::string &bytes);
 
 // Whether it can be played.

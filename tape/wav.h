@@ -12,8 +12,10 @@
 // leader ran is told. Not read: compressed formats, floating point, 24 or 32 bits,
 // more than two channels, polarity inverted by the recorder.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include "tape/tape_signal.h"
+#include "tape/tape_source.h"
 
 constexpr int WAV_OUT_RATE = 44100;    // samples per second written
 constexpr uint8_t WAV_OUT_HIGH = 208;  // 8-bit sample of the line held high
@@ -43,6 +45,47 @@ struct wav_recording {
     int bits = 0;
     double speed = 1;    // how fast the first leader ran against the monitor's writing (1.25: 25 % fast)
 };
+
+// Where a recording's samples are and what they are.
+struct wav_format {
+    int rate = 0, channels = 0, bits = 0;
+    int block_align = 0;   // bytes a frame (a sample of every channel)
+    int64_t data_at = 0;   // the first frame's offset in the file
+    int64_t frames = 0;
+};
+
+// The format of the WAV file in source, read from its chunk heads alone.
+wav_error tape_wav_read_format(const tape_source &source, wav_format &format);
+
+// The level decision as it goes, a sample at a time, in memory that does not grow
+// with the recording: what the player keeps of a recording while it plays.
+struct wav_decoder {
+    wav_format format;
+    double cycles_per_sample = 0, mean_weight = 0, swing_weight = 0;
+    double mean = 0, swing = 0, previous = 0;
+    double crossing = -1;     // the crossing of the mean since the last edge, -1 none
+    int level = TAPE_IDLE_LEVEL;
+    int64_t next = 1;         // the next frame to look at
+    int64_t last_raw = -1;    // the last edge found, before clicks are dropped (-1 none)
+    int64_t held = -1;        // the last edge kept, until the next shows it is no click (-1 none)
+    bool ended = false;       // every frame looked at, every edge given
+};
+
+// A decoder at the recording's start.
+void wav_decoder_start(wav_decoder &decoder, const tape_source &source, const wav_format &format);
+
+// Decodes on until every edge at or before cycle until is certain, or the recording
+// ends; the edges made certain on the way are appended to edges, ascending. Stops
+// early, returning false, once edges holds most.
+bool wav_decoder_run(wav_decoder &decoder, const tape_source &source, int64_t until, std::deque<int64_t> &edges,
+                     size_t most = SIZE_MAX);
+
+// The recording's length in machine cycles, at its own pace.
+int64_t wav_length_cycles(const wav_format &format);
+
+// How fast the first leader in the edges ran against the monitor's writing (1.25:
+// 25 % fast), 1 when there is none.
+double wav_leader_speed(const std::deque<int64_t> &edges);
 
 // The bytes of a WAV file holding the signal.
 std::string tape_wav_encode(const tape_signal &signal);

@@ -42,19 +42,14 @@ constexpr double LEADER_FASTEST = 0.65;
 uint32_t u16(const uint8_t *p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t u32(const uint8_t *p) { return u16(p) | u16(p + 2) << 16; }
 
-struct format {
+struct chunk_format {
     bool found = false;
     uint32_t tag = 0, channels = 0, rate = 0, block_align = 0, bits = 0;
     bool pcm = false;
 };
 
-struct samples {
-    const uint8_t *data = nullptr;
-    size_t frames = 0;
-};
-
-format read_format(const uint8_t *body, uint32_t size) {
-    format f;
+chunk_format read_format_body(const uint8_t *body, uint32_t size) {
+    chunk_format f;
     f.found = true;
     f.tag = u16(body);
     f.channels = u16(body + 2);
@@ -66,25 +61,82 @@ format read_format(const uint8_t *body, uint32_t size) {
     return f;
 }
 
-// The chunks of the file; the error, or none with the format and samples found.
-wav_error read_chunks(const std::string &file, format &f, samples &s, wav_recording &out) {
-    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(file.data());
-    const size_t size = file.size();
-    if (size < RIFF_HEADER_SIZE || memcmp(bytes, "RIFF", 4) != 0) return wav_error::not_riff;
-    if (memcmp(bytes + 8, "WAVE", 4) != 0) return wav_error::not_wave;
+// The first channel of frame n on a scale of -32,768 to 32,767.
+double sample_at(const tape_source &source, const wav_format &f, int64_t n) {
+    const int64_t at = f.data_at + n * f.block_align;
+    if (f.bits == 8) return (tape_source_byte(source, at) - SAMPLE_8_BIT_ZERO) * SAMPLE_8_BIT_SCALE;
+    const int low = tape_source_byte(source, at), high = tape_source_byte(source, at + 1);
+    return double(int16_t(uint16_t(low | high << 8)));
+}
+
+// No edge not yet found can come before this cycle: a pending crossing places the
+// next edge there, else it comes at the next frame at the earliest.
+int64_t next_edge_bound(const wav_decoder &d) {
+    const double earliest = d.crossing >= 0 ? d.crossing : double(d.next - 1) * d.cycles_per_sample;
+    return std::max<int64_t>(int64_t(earliest) - 1, d.last_raw + 1);
+}
+
+// An edge found: pairs closer than the shortest pulse are a click and both go;
+// otherwise the edge held before is certain.
+void take_edge(wav_decoder &d, int64_t edge, std::deque<int64_t> &edges) {
+    if (d.held >= 0 && edge - d.held < SHORTEST_PULSE) {
+        d.held = -1;
+        return;
+    }
+    if (d.held >= 0) edges.push_back(d.held);
+    d.held = edge;
+}
+
+// One more frame of the level decision.
+void step(wav_decoder &d, const tape_source &source, std::deque<int64_t> &edges) {
+    const int64_t n = d.next++;
+    const double x = sample_at(source, d.format, n);
+    const double reach = OUTLIER_SWINGS * std::max(HYSTERESIS_FLOOR, d.swing);
+    d.mean += std::clamp(x - d.mean, -reach, reach) * d.mean_weight;
+    d.swing += (std::min(std::fabs(x - d.mean), reach) - d.swing) * d.swing_weight;
+    const double towards = d.level ? d.mean - x : x - d.mean;  // > 0: on the other side of the mean
+    const double before = d.level ? d.mean - d.previous : d.previous - d.mean;
+    if (towards > 0 && before <= 0) d.crossing = (double(n - 1) + -before / (towards - before)) * d.cycles_per_sample;
+    const double hysteresis = std::max(HYSTERESIS_FLOOR, HYSTERESIS_SHARE * d.swing);
+    if (towards > hysteresis) {
+        // A mean that moved under the signal can hide the crossing; then the
+        // sample that passed the hysteresis marks the edge.
+        int64_t edge = int64_t(std::llround(d.crossing >= 0 ? d.crossing : double(n) * d.cycles_per_sample));
+        d.crossing = -1;
+        if (d.last_raw >= 0) edge = std::max<int64_t>(edge, d.last_raw + 1);
+        d.last_raw = edge;
+        take_edge(d, edge, edges);
+        d.level ^= 1;
+    }
+    d.previous = x;
+}
+
+}  // namespace
+
+wav_error tape_wav_read_format(const tape_source &source, wav_format &out) {
+    uint8_t head[RIFF_HEADER_SIZE];
+    const int64_t size = source.size;
+    if (size < int64_t(RIFF_HEADER_SIZE) || tape_source_read(source, 0, head, RIFF_HEADER_SIZE) < RIFF_HEADER_SIZE ||
+        memcmp(head, "RIFF", 4) != 0)
+        return wav_error::not_riff;
+    if (memcmp(head + 8, "WAVE", 4) != 0) return wav_error::not_wave;
+    chunk_format f;
     bool data_found = false;
-    size_t data_size = 0;
-    for (size_t at = RIFF_HEADER_SIZE; size - at >= CHUNK_HEAD_SIZE;) {
-        const uint8_t *head = bytes + at;
-        const uint32_t chunk_size = u32(head + 4);
-        const size_t body = at + CHUNK_HEAD_SIZE;
-        if (chunk_size > size - body) return wav_error::bad_sizes;
-        if (memcmp(head, "fmt ", 4) == 0 && !f.found) {
+    int64_t data_at = 0, data_size = 0;
+    for (int64_t at = RIFF_HEADER_SIZE; size - at >= int64_t(CHUNK_HEAD_SIZE);) {
+        uint8_t chunk[CHUNK_HEAD_SIZE];
+        if (tape_source_read(source, at, chunk, CHUNK_HEAD_SIZE) < CHUNK_HEAD_SIZE) return wav_error::bad_sizes;
+        const uint32_t chunk_size = u32(chunk + 4);
+        const int64_t body = at + int64_t(CHUNK_HEAD_SIZE);
+        if (int64_t(chunk_size) > size - body) return wav_error::bad_sizes;
+        if (memcmp(chunk, "fmt ", 4) == 0 && !f.found) {
             if (chunk_size < FORMAT_MIN_SIZE) return wav_error::bad_sizes;
-            f = read_format(bytes + body, chunk_size);
-        } else if (memcmp(head, "data", 4) == 0 && !data_found) {
+            uint8_t format_body[EXTENSIBLE_MIN_SIZE] = {};
+            tape_source_read(source, body, format_body, std::min<size_t>(chunk_size, EXTENSIBLE_MIN_SIZE));
+            f = read_format_body(format_body, chunk_size);
+        } else if (memcmp(chunk, "data", 4) == 0 && !data_found) {
             data_found = true;
-            s.data = bytes + body;
+            data_at = body;
             data_size = chunk_size;
         }
         at = body + chunk_size;
@@ -97,73 +149,58 @@ wav_error read_chunks(const std::string &file, format &f, samples &s, wav_record
     if (f.rate < WAV_MIN_RATE || f.rate > WAV_MAX_RATE) return wav_error::bad_rate;
     if (f.block_align != f.channels * f.bits / 8) return wav_error::bad_sizes;
     if (!data_found) return wav_error::no_data;
-    s.frames = data_size / f.block_align;
-    if (s.frames == 0) return wav_error::no_data;
+    out.frames = data_size / f.block_align;
+    if (out.frames == 0) return wav_error::no_data;
     out.rate = int(f.rate);
     out.channels = int(f.channels);
     out.bits = int(f.bits);
+    out.block_align = int(f.block_align);
+    out.data_at = data_at;
     return wav_error::none;
 }
 
-// The first channel of frame n on a scale of -32,768 to 32,767.
-double sample_at(const samples &s, const format &f, size_t n) {
-    const uint8_t *p = s.data + n * f.block_align;
-    if (f.bits == 8) return (int(p[0]) - SAMPLE_8_BIT_ZERO) * SAMPLE_8_BIT_SCALE;
-    return double(int16_t(u16(p)));
-}
-
-// Edges in machine cycles at the recording's own speed.
-void decide_levels(const samples &s, const format &f, tape_signal &signal) {
-    const double cycles_per_sample = double(TAPE_CLOCK_HZ) / f.rate;
-    const double mean_weight = 1 - std::exp(-1 / (MEAN_SECONDS * f.rate));
-    const double swing_weight = 1 - std::exp(-1 / (SWING_SECONDS * f.rate));
+void wav_decoder_start(wav_decoder &d, const tape_source &source, const wav_format &f) {
+    d = wav_decoder();
+    d.format = f;
+    d.cycles_per_sample = double(TAPE_CLOCK_HZ) / f.rate;
+    d.mean_weight = 1 - std::exp(-1 / (MEAN_SECONDS * f.rate));
+    d.swing_weight = 1 - std::exp(-1 / (SWING_SECONDS * f.rate));
     // The mean starts as that of the first stretch, so that the first edges of a
     // recording that starts in the signal fall in their places too.
-    const size_t first_stretch = std::min(s.frames, size_t(MEAN_SECONDS * f.rate) + 1);
-    double mean = 0, swing = 0;
-    for (size_t n = 0; n < first_stretch; n++) mean += sample_at(s, f, n) / double(first_stretch);
-    double previous = sample_at(s, f, 0);
-    int level = TAPE_IDLE_LEVEL;
-    signal.initial_level = level;
-    double crossing = -1;  // the crossing of the mean towards the other level since the last edge
-    for (size_t n = 1; n < s.frames; n++) {
-        const double x = sample_at(s, f, n);
-        const double reach = OUTLIER_SWINGS * std::max(HYSTERESIS_FLOOR, swing);
-        mean += std::clamp(x - mean, -reach, reach) * mean_weight;
-        swing += (std::min(std::fabs(x - mean), reach) - swing) * swing_weight;
-        const double towards = level ? mean - x : x - mean;  // > 0: on the other side of the mean
-        const double before = level ? mean - previous : previous - mean;
-        if (towards > 0 && before <= 0) crossing = (n - 1 + -before / (towards - before)) * cycles_per_sample;
-        const double hysteresis = std::max(HYSTERESIS_FLOOR, HYSTERESIS_SHARE * swing);
-        if (towards > hysteresis) {
-            // A mean that moved under the signal can hide the crossing; then the
-            // sample that passed the hysteresis marks the edge.
-            int64_t edge = int64_t(std::llround(crossing >= 0 ? crossing : n * cycles_per_sample));
-            crossing = -1;
-            if (!signal.edges.empty()) edge = std::max<int64_t>(edge, signal.edges.back() + 1);
-            signal.edges.push_back(edge);
-            level ^= 1;
+    const int64_t first_stretch = std::min<int64_t>(f.frames, int64_t(MEAN_SECONDS * f.rate) + 1);
+    for (int64_t n = 0; n < first_stretch; n++) d.mean += sample_at(source, f, n) / double(first_stretch);
+    d.previous = sample_at(source, f, 0);
+}
+
+bool wav_decoder_run(wav_decoder &d, const tape_source &source, int64_t until, std::deque<int64_t> &edges,
+                     size_t most) {
+    while (!d.ended) {
+        if (edges.size() >= most) return false;
+        if (d.held >= 0 && next_edge_bound(d) >= d.held + SHORTEST_PULSE) {
+            edges.push_back(d.held);
+            d.held = -1;
         }
-        previous = x;
+        const int64_t certain = d.held >= 0 ? d.held : next_edge_bound(d);
+        if (certain > until) return true;
+        if (d.next >= d.format.frames) {
+            if (d.held >= 0) edges.push_back(d.held);
+            d.held = -1;
+            d.ended = true;
+            return true;
+        }
+        step(d, source, edges);
     }
-    signal.length = std::max<int64_t>(std::llround(double(s.frames) * cycles_per_sample),
-                             signal.edges.empty() ? int64_t(0) : signal.edges.back() + 1);
+    return true;
 }
 
-// Drops every pair of edges closer than the shortest pulse.
-void drop_clicks(std::vector<int64_t> &edges) {
-    size_t kept = 0;
-    for (int64_t edge : edges) {
-        if (kept > 0 && edge - edges[kept - 1] < SHORTEST_PULSE) kept--;
-        else edges[kept++] = edge;
-    }
-    edges.resize(kept);
+int64_t wav_length_cycles(const wav_format &f) {
+    const double cycles_per_sample = double(TAPE_CLOCK_HZ) / f.rate;
+    return std::llround(double(f.frames) * cycles_per_sample);
 }
 
-// How fast the first leader ran against the monitor's writing (1.25: 25 % fast),
-// or 1 when there is none. Each edge is looked at a bounded number of times: a run
-// that is no leader is skipped whole.
-double first_leader_speed(const std::vector<int64_t> &edges) {
+// Each edge is looked at a bounded number of times: a run that is no leader is
+// skipped whole.
+double wav_leader_speed(const std::deque<int64_t> &edges) {
     const double bit = double(TAPE_MONITOR_LEADER_BYTE_CYCLES) / 8;
     auto whole_bit = [&](size_t k) { return double(edges[k + 2] - edges[k]); };
     for (size_t first = 0; first + 2 < edges.size();) {
@@ -181,16 +218,22 @@ double first_leader_speed(const std::vector<int64_t> &edges) {
     return 1;
 }
 
-}  // namespace
-
 wav_recording tape_wav_decode(const std::string &file) {
     wav_recording out;
-    format f;
-    samples s;
-    out.error = read_chunks(file, f, s, out);
+    const tape_source_ref source = tape_source_holding(file);
+    wav_format f;
+    out.error = tape_wav_read_format(*source, f);
     if (out.error != wav_error::none) return out;
-    decide_levels(s, f, out.signal);
-    drop_clicks(out.signal.edges);
-    out.speed = first_leader_speed(out.signal.edges);
+    out.rate = f.rate;
+    out.channels = f.channels;
+    out.bits = f.bits;
+    wav_decoder decoder;
+    wav_decoder_start(decoder, *source, f);
+    std::deque<int64_t> edges;
+    wav_decoder_run(decoder, *source, INT64_MAX, edges);
+    out.speed = wav_leader_speed(edges);
+    out.signal.initial_level = TAPE_IDLE_LEVEL;
+    out.signal.edges.assign(edges.begin(), edges.end());
+    out.signal.length = std::max<int64_t>(wav_length_cycles(f), edges.empty() ? int64_t(0) : edges.back() + 1);
     return out;
 }

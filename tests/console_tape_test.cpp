@@ -69,7 +69,7 @@ TEST_F(ConsoleTape, PlayStartsNowAndTapeShowsHowFarItGot) {
     EXPECT_EQ(run("tape play prog.rk"), cp866("программа 1200-1202"));
     ASSERT_TRUE(tape_player.loaded);
     EXPECT_EQ(tape_player.start_cycle, 1000000);
-    EXPECT_EQ(tape_player.signal.bytes, PROGRAM_ON_TAPE);
+    EXPECT_EQ(tape_player.bytes, PROGRAM_ON_TAPE);
     EXPECT_EQ(tape_caption_field(), ", play: 0/269");
     cpu.cycles += 10 * TAPE_BYTE_CYCLES;
     EXPECT_EQ(run("tape"), "tape mode is auto, state is on");
@@ -128,7 +128,7 @@ TEST_F(ConsoleTape, FilesThatCannotPlayAreRefusedAndTheTapeStaysAsItWas) {
     run("tape play prog.rk");
     for (const auto &c : cases) {
         EXPECT_EQ(run(c.line), cp866(c.report)) << c.line;
-        EXPECT_EQ(tape_player.signal.bytes, PROGRAM_ON_TAPE) << c.line << ": the tape in the player stays";
+        EXPECT_EQ(tape_player.bytes, PROGRAM_ON_TAPE) << c.line << ": the tape in the player stays";
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(ConsoleTape, SaveWritesAProgramFileThatLoadsAndPlays) {
     run("load saved.rk");
     EXPECT_EQ(ram[0x1201], 0xBB);
     EXPECT_EQ(run("tape play saved.rk"), cp866("программа 1200-1202"));
-    EXPECT_EQ(tape_player.signal.bytes, PROGRAM_ON_TAPE) << "its own trailer played, none added";
+    EXPECT_EQ(tape_player.bytes, PROGRAM_ON_TAPE) << "its own trailer played, none added";
 }
 
 TEST_F(ConsoleTape, SaveRefusesAndWritesNothing) {

@@ -27,7 +27,7 @@ TEST(TapeMedia, EachFileIsReadForWhatItIs) {
         tape_media media = tape_media_from_file(c.name, c.bytes);
         EXPECT_EQ(media.kind, c.kind) << c.name;
         EXPECT_EQ(tape_media_ok(media), c.plays) << c.name;
-        EXPECT_EQ(media.signal.edges.empty(), !c.plays) << c.name;
+        EXPECT_EQ(media.source != nullptr, c.plays) << c.name;
     }
     tape_media played = tape_media_from_file("game.rk", program);
     EXPECT_EQ(played.start, 0x100u);
@@ -35,8 +35,7 @@ TEST(TapeMedia, EachFileIsReadForWhatItIs) {
     EXPECT_EQ(tape_media_from_file("GAME.WAV", program).sound_error, wav_error::not_riff);
     EXPECT_EQ(tape_media_from_file("short.rk", std::string("\x01\x00", 2)).file_error, tape_file_error::short_header);
     tape_media sound = tape_media_from_file("game.wav", wav);
-    EXPECT_EQ(sound.sound.rate, WAV_OUT_RATE);
-    EXPECT_TRUE(sound.sound.signal.edges.empty()) << "the signal is moved, not copied";
+    EXPECT_EQ(sound.format.rate, WAV_OUT_RATE);
 }
 
 }  // namespace
