@@ -7,13 +7,14 @@
 
 #include "cpu/cpu.h"
 #include "bus/bus.h"
+#include "cpu/cpu_debug.h"
 #include "cpu/speaker.h"
 
 namespace cpu_core {
 
-// Clock cycles per opcode. Conditional returns and calls list their not-taken
-// count; taking them adds the extra below.
-inline constexpr uint8_t cycle_table[256] = {
+// Clock cycles per opcode in the settled model. Conditional returns and calls
+// list their not-taken count; taking them adds the extra below.
+inline constexpr uint8_t settled_cycles[256] = {
 //   0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
      4, 10,  7,  5,  5,  5,  7,  4,  0, 10,  7,  5,  5,  5,  7,  4,  // 0x
      0, 10,  7,  5,  5,  5,  7,  4,  0, 10,  7,  5,  5,  5,  7,  4,  // 1x
@@ -32,8 +33,32 @@ inline constexpr uint8_t cycle_table[256] = {
      5, 11, 10, 18, 11, 11,  7, 11,  5,  5, 10,  4, 11,  0,  7, 11,  // Ex
      5, 10, 10,  4, 11, 11,  7, 11,  5,  5, 10,  4, 11,  0,  7, 11,  // Fx
 };
-constexpr int TAKEN_RETURN_EXTRA = 11;  // 5 becomes 16
-constexpr int TAKEN_CALL_EXTRA = 6;     // 11 becomes 17
+
+// The data sheet's counts, the aliases' those of the instructions they alias.
+inline constexpr uint8_t data_sheet_cycles[256] = {
+//   0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
+     4, 10,  7,  5,  5,  5,  7,  4,  4, 10,  7,  5,  5,  5,  7,  4,  // 0x
+     4, 10,  7,  5,  5,  5,  7,  4,  4, 10,  7,  5,  5,  5,  7,  4,  // 1x
+     4, 10, 16,  5,  5,  5,  7,  4,  4, 10, 16,  5,  5,  5,  7,  4,  // 2x
+     4, 10, 13,  5, 10, 10, 10,  4,  4, 10, 13,  5,  5,  5,  7,  4,  // 3x
+     5,  5,  5,  5,  5,  5,  7,  5,  5,  5,  5,  5,  5,  5,  7,  5,  // 4x
+     5,  5,  5,  5,  5,  5,  7,  5,  5,  5,  5,  5,  5,  5,  7,  5,  // 5x
+     5,  5,  5,  5,  5,  5,  7,  5,  5,  5,  5,  5,  5,  5,  7,  5,  // 6x
+     7,  7,  7,  7,  7,  7,  7,  7,  5,  5,  5,  5,  5,  5,  7,  5,  // 7x
+     4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,  // 8x
+     4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,  // 9x
+     4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,  // Ax
+     4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,  // Bx
+     5, 10, 10, 10, 11, 11,  7, 11,  5, 10, 10, 10, 11, 17,  7, 11,  // Cx
+     5, 10, 10, 10, 11, 11,  7, 11,  5, 10, 10, 10, 11, 17,  7, 11,  // Dx
+     5, 10, 10, 18, 11, 11,  7, 11,  5,  5, 10,  4, 11, 17,  7, 11,  // Ex
+     5, 10, 10,  4, 11, 11,  7, 11,  5,  5, 10,  4, 11, 17,  7, 11,  // Fx
+};
+
+template <cpu_model model> inline constexpr const uint8_t *cycle_table =
+    model == CPU_8080 ? data_sheet_cycles : settled_cycles;
+template <cpu_model model> inline constexpr int TAKEN_RETURN_EXTRA = model == CPU_8080 ? 6 : 11;  // 5 becomes 11 or 16
+constexpr int TAKEN_CALL_EXTRA = 6;  // 11 becomes 17
 
 // 1 where the byte has an even number of one bits.
 constexpr std::array<uint8_t, 256> make_parity_table() {
@@ -60,9 +85,12 @@ inline constexpr std::array<uint8_t, 256> sign_zero_parity_table = make_sign_zer
 // DAA after a subtraction corrects by the old CY and AC (index CY * 2 + AC).
 inline constexpr uint8_t daa_subtract_correction[4] = {0x00, 0xFA, 0xA0, 0x9A};
 
-// Bits 3 and 5 of F mean nothing and only POP PSW changes them.
+// Bits 3 and 5 of F mean nothing; in the settled model only POP PSW changes them.
 constexpr uint8_t FLAG_UNUSED = 0x28;
+constexpr uint8_t FLAG_ALWAYS_ONE = 0x02;  // bit 1 of the 8080's F
+constexpr uint8_t FLAG_8080_MASK = uint8_t(~FLAG_UNUSED);  // the bits an 8080 F may hold
 constexpr int AC_SHIFT = 4;
+constexpr uint8_t LOW_NIBBLE_TOP = 0x08;  // bit 3, whose carry out is AC
 
 // AC: the carry (addition) or borrow (subtraction) out of bit 3, which is what
 // bit 4 of the result took in beside the operands' own bits 4. The result holds
@@ -72,32 +100,59 @@ constexpr int AC_SHIFT = 4;
 }
 
 // The register files the instructions work on: the global cpu itself (a single
-// step), or a run's copy in locals (cpu_run). The copy holds no unions, so the
-// compiler can keep every field in a host register (no store to ram and no device
-// call can reach a local); HL is one word there because it addresses memory, the
-// other pairs are their bytes. A run's copy is written back to cpu before every
-// device access, so a device sees the exact registers and time (cpu.cycles
-// already holds the whole instruction's base count).
-struct run_registers {
+// step in the settled model), or a run's copy in locals (cpu_run, and steps in
+// the other variants). The copy holds no unions, so the compiler can keep every
+// field in a host register (no store to ram and no device call can reach a
+// local); HL is one word there because it addresses memory, the other pairs are
+// their bytes. A run's copy is written back to cpu before every device access, so
+// a device sees the exact registers and time (cpu.cycles already holds the whole
+// instruction's base count). Its model and checked are the variant it compiles:
+// which processor, and whether watches, the check and the trace are looked at.
+template <cpu_model processor, bool debug_checks> struct run_registers {
+    static constexpr cpu_model model = processor;
+    static constexpr bool checked = debug_checks;
     int64_t cycles;
     uint32_t A, F, B, C, D, E;  // 0...FFh; full width so that none shares a host register
     uint16_t HL, SP, PC;
     uint16_t interrupts_enabled;
-    int64_t end;  // no instruction starts at or after this cycle; INT64_MIN ends the run
+    int64_t end;           // no instruction starts at or after this cycle; INT64_MIN ends the run
+    int64_t instructions;  // executed, the history's clock
+    uint16_t at;           // the address of the instruction in progress (checked variants)
 };
 
-[[gnu::always_inline]] inline void load_registers(run_registers &r) {
+// The variant a register file compiles.
+template <class R> struct variant_of {
+    static constexpr cpu_model model = R::model;
+    static constexpr bool checked = R::checked;
+};
+template <> struct variant_of<cpu_state> {
+    static constexpr cpu_model model = CPU_SETTLED;
+    static constexpr bool checked = false;
+};
+template <class R> inline constexpr bool is_8080 = variant_of<R>::model == CPU_8080;
+template <class R> inline constexpr bool is_checked = variant_of<R>::checked;
+
+// The F bits an instruction keeps and the ones it always sets beside its flags:
+// the settled model keeps bits 3 and 5, the 8080 holds bit 1 at 1.
+template <class R> inline constexpr uint8_t kept_flags = is_8080<R> ? 0 : FLAG_UNUSED;
+template <class R> inline constexpr uint8_t fixed_flags = is_8080<R> ? FLAG_ALWAYS_ONE : 0;
+// What a subtraction sets in bit 1: N in the settled model, the constant 1 in the 8080.
+inline constexpr uint8_t SUBTRACT_FLAG = FLAG_N;
+
+template <class R> [[gnu::always_inline]] inline void load_registers(R &r) {
     r.cycles = cpu.cycles;
     r.A = cpu.A, r.F = cpu.F, r.B = cpu.B, r.C = cpu.C, r.D = cpu.D, r.E = cpu.E;
     r.HL = cpu.HL, r.SP = cpu.SP, r.PC = cpu.PC;
     r.interrupts_enabled = cpu.interrupts_enabled;
+    r.instructions = cpu.instructions;
 }
 
-[[gnu::always_inline]] inline void store_registers(const run_registers &r) {
+template <class R> [[gnu::always_inline]] inline void store_registers(const R &r) {
     cpu.cycles = r.cycles;
     cpu.A = uint8_t(r.A), cpu.F = uint8_t(r.F), cpu.B = uint8_t(r.B), cpu.C = uint8_t(r.C);
     cpu.D = uint8_t(r.D), cpu.E = uint8_t(r.E), cpu.HL = r.HL, cpu.SP = r.SP, cpu.PC = r.PC;
     cpu.interrupts_enabled = r.interrupts_enabled;
+    cpu.instructions = r.instructions;
 }
 
 // Registers the two files hold differently.
@@ -120,35 +175,51 @@ struct run_registers {
 [[gnu::always_inline]] inline void set_de(cpu_state &r, uint16_t value) { r.DE = value; }
 [[gnu::always_inline]] inline void set_psw(cpu_state &r, uint16_t value) { r.PSW = value; }
 
-[[gnu::always_inline]] inline uint8_t reg_b(const run_registers &r) { return uint8_t(r.B); }
-[[gnu::always_inline]] inline uint8_t reg_c(const run_registers &r) { return uint8_t(r.C); }
-[[gnu::always_inline]] inline uint8_t reg_d(const run_registers &r) { return uint8_t(r.D); }
-[[gnu::always_inline]] inline uint8_t reg_e(const run_registers &r) { return uint8_t(r.E); }
-[[gnu::always_inline]] inline uint8_t reg_h(const run_registers &r) { return uint8_t(r.HL >> 8); }
-[[gnu::always_inline]] inline uint8_t reg_l(const run_registers &r) { return uint8_t(r.HL); }
-[[gnu::always_inline]] inline uint16_t pair_bc(const run_registers &r) { return uint16_t(r.B << 8 | r.C); }
-[[gnu::always_inline]] inline uint16_t pair_de(const run_registers &r) { return uint16_t(r.D << 8 | r.E); }
-[[gnu::always_inline]] inline uint16_t pair_psw(const run_registers &r) { return uint16_t(r.A << 8 | r.F); }
-[[gnu::always_inline]] inline void set_b(run_registers &r, uint8_t value) { r.B = value; }
-[[gnu::always_inline]] inline void set_c(run_registers &r, uint8_t value) { r.C = value; }
-[[gnu::always_inline]] inline void set_d(run_registers &r, uint8_t value) { r.D = value; }
-[[gnu::always_inline]] inline void set_e(run_registers &r, uint8_t value) { r.E = value; }
-[[gnu::always_inline]] inline void set_h(run_registers &r, uint8_t value) { r.HL = uint16_t((r.HL & 0x00FF) | value << 8); }
-[[gnu::always_inline]] inline void set_l(run_registers &r, uint8_t value) { r.HL = uint16_t((r.HL & 0xFF00) | value); }
-[[gnu::always_inline]] inline void set_bc(run_registers &r, uint16_t value) { r.B = uint8_t(value >> 8), r.C = uint8_t(value); }
-[[gnu::always_inline]] inline void set_de(run_registers &r, uint16_t value) { r.D = uint8_t(value >> 8), r.E = uint8_t(value); }
-[[gnu::always_inline]] inline void set_psw(run_registers &r, uint16_t value) { r.A = uint8_t(value >> 8), r.F = uint8_t(value); }
+template <class R> [[gnu::always_inline]] inline uint8_t reg_b(const R &r) { return uint8_t(r.B); }
+template <class R> [[gnu::always_inline]] inline uint8_t reg_c(const R &r) { return uint8_t(r.C); }
+template <class R> [[gnu::always_inline]] inline uint8_t reg_d(const R &r) { return uint8_t(r.D); }
+template <class R> [[gnu::always_inline]] inline uint8_t reg_e(const R &r) { return uint8_t(r.E); }
+template <class R> [[gnu::always_inline]] inline uint8_t reg_h(const R &r) { return uint8_t(r.HL >> 8); }
+template <class R> [[gnu::always_inline]] inline uint8_t reg_l(const R &r) { return uint8_t(r.HL); }
+template <class R> [[gnu::always_inline]] inline uint16_t pair_bc(const R &r) { return uint16_t(r.B << 8 | r.C); }
+template <class R> [[gnu::always_inline]] inline uint16_t pair_de(const R &r) { return uint16_t(r.D << 8 | r.E); }
+template <class R> [[gnu::always_inline]] inline uint16_t pair_psw(const R &r) { return uint16_t(r.A << 8 | r.F); }
+template <class R> [[gnu::always_inline]] inline void set_b(R &r, uint8_t value) { r.B = value; }
+template <class R> [[gnu::always_inline]] inline void set_c(R &r, uint8_t value) { r.C = value; }
+template <class R> [[gnu::always_inline]] inline void set_d(R &r, uint8_t value) { r.D = value; }
+template <class R> [[gnu::always_inline]] inline void set_e(R &r, uint8_t value) { r.E = value; }
+template <class R> [[gnu::always_inline]] inline void set_h(R &r, uint8_t value) { r.HL = uint16_t((r.HL & 0x00FF) | value << 8); }
+template <class R> [[gnu::always_inline]] inline void set_l(R &r, uint8_t value) { r.HL = uint16_t((r.HL & 0xFF00) | value); }
+template <class R> [[gnu::always_inline]] inline void set_bc(R &r, uint16_t value) { r.B = uint8_t(value >> 8), r.C = uint8_t(value); }
+template <class R> [[gnu::always_inline]] inline void set_de(R &r, uint16_t value) { r.D = uint8_t(value >> 8), r.E = uint8_t(value); }
+template <class R> [[gnu::always_inline]] inline void set_psw(R &r, uint16_t value) { r.A = uint8_t(value >> 8), r.F = uint8_t(value); }
 
 inline void before_device(cpu_state &) {}
 inline void after_device(cpu_state &) {}
-[[gnu::always_inline]] inline void before_device(run_registers &r) { store_registers(r); }
-[[gnu::always_inline]] inline void after_device(run_registers &r) {
+template <class R> [[gnu::always_inline]] inline void before_device(R &r) { store_registers(r); }
+template <class R> [[gnu::always_inline]] inline void after_device(R &r) {
     if (cpu_stop_requested) r.end = INT64_MIN;
 }
 
+// The first watched access of a run is kept; every one ends the run after its
+// instruction. Out of line: only the checked variants meet a watch.
+[[gnu::noinline, gnu::cold]] void record_access(uint16_t address, uint16_t instruction, uint8_t value,
+                                                uint8_t old_value, uint8_t kind);
+
+template <class R> [[gnu::always_inline]] inline void watch(R &r, uint16_t address, uint8_t value, uint8_t old_value,
+                                                           uint8_t kind) {
+    if constexpr (is_checked<R>) {
+        if (__builtin_expect(cpu_watch_map[address] & kind, 0)) {
+            record_access(address, r.at, value, old_value, kind);
+            r.end = INT64_MIN;
+        }
+    }
+}
+
 // The bus as the instructions use it: plain ram inline, devices out of line with
-// the registers written back around them.
-template <class R> [[gnu::always_inline]] inline uint8_t read_byte(R &r, uint16_t address) {
+// the registers written back around them. Fetches of instructions and their
+// operands are not data reads and no watch sees them.
+template <class R> [[gnu::always_inline]] inline uint8_t fetch_read(R &r, uint16_t address) {
     if (__builtin_expect(bus_reads_memory(address), 1)) return ram[address];
     before_device(r);
     uint8_t value = bus_read_device(address);
@@ -156,7 +227,14 @@ template <class R> [[gnu::always_inline]] inline uint8_t read_byte(R &r, uint16_
     return value;
 }
 
+template <class R> [[gnu::always_inline]] inline uint8_t read_byte(R &r, uint16_t address) {
+    uint8_t value = fetch_read(r, address);
+    watch(r, address, value, value, CPU_WATCH_READ);
+    return value;
+}
+
 template <class R> [[gnu::always_inline]] inline void write_byte(R &r, uint16_t address, uint8_t value) {
+    watch(r, address, value, ram[address], CPU_WATCH_WRITE);
     if (__builtin_expect(bus_writes_memory(address), 1)) {
         ram[address] = value;
         return;
@@ -184,14 +262,19 @@ template <class R> [[gnu::always_inline]] inline void write_word(R &r, uint16_t 
 // to survive a device call in a register.
 template <class R> [[gnu::always_inline]] inline uint8_t fetch_byte(R &r, uint16_t pc) {
     r.PC = uint16_t(pc + 1);
-    return read_byte(r, pc);
+    return fetch_read(r, pc);
 }
 
 // Operand words and the stack. As with fetch_byte, PC moves past an operand
 // before the operand is read.
+template <class R> [[gnu::always_inline]] inline uint16_t operand_word(R &r, uint16_t pc) {
+    uint8_t low = fetch_read(r, pc);
+    return uint16_t(low | fetch_read(r, uint16_t(pc + 1)) << 8);
+}
+
 template <class R> [[gnu::always_inline]] inline uint16_t fetch_word(R &r, uint16_t pc) {
     r.PC = uint16_t(pc + 2);
-    return read_word(r, pc);
+    return operand_word(r, pc);
 }
 
 template <class R> [[gnu::always_inline]] inline void push(R &r, uint16_t value) {
@@ -205,7 +288,7 @@ template <class R> [[gnu::always_inline]] inline uint16_t pop(R &r) {
     return value;
 }
 
-template <class R> [[gnu::always_inline]] inline void jump(R &r, uint16_t pc) { r.PC = read_word(r, pc); }
+template <class R> [[gnu::always_inline]] inline void jump(R &r, uint16_t pc) { r.PC = operand_word(r, pc); }
 
 // The return address goes onto the stack before the target is read, so a stack
 // lying over the operand feeds the pushed bytes into the target.
@@ -243,72 +326,92 @@ template <class R> [[gnu::always_inline]] inline void call_if(R &r, uint16_t pc,
 template <class R> [[gnu::always_inline]] inline void return_if(R &r, bool taken) {
     if (taken) {
         r.PC = pop(r);
-        r.cycles += TAKEN_RETURN_EXTRA;
+        r.cycles += TAKEN_RETURN_EXTRA<variant_of<R>::model>;
     }
+}
+
+// The 8080 keeps bit 1 of F at 1 and bits 3 and 5 at 0 on the stack as well.
+template <class R> [[gnu::always_inline]] inline void push_psw(R &r) {
+    if constexpr (is_8080<R>) push(r, uint16_t(r.A << 8 | ((r.F & FLAG_8080_MASK) | FLAG_ALWAYS_ONE)));
+    else push(r, pair_psw(r));
+}
+
+template <class R> [[gnu::always_inline]] inline void pop_psw(R &r) {
+    uint16_t value = pop(r);
+    if constexpr (is_8080<R>) value = uint16_t((value & ~FLAG_UNUSED) | FLAG_ALWAYS_ONE);
+    set_psw(r, value);
 }
 
 template <class R> [[gnu::always_inline]] inline uint8_t add(R &r, uint8_t value, unsigned carry) {
     unsigned a = r.A;
     unsigned sum = a + value + carry;
     uint8_t result = uint8_t(sum);
-    r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[result] |
+    r.F = uint8_t((r.F & kept_flags<R>) | fixed_flags<R> | sign_zero_parity_table[result] |
                   half_carry(a, value, result) | (sum >> 8));
     return result;
 }
 
-// Also the compare: the caller drops the result.
+// Also the compare: the caller drops the result. The settled model's AC is the
+// half-borrow; the 8080 adds the complement, whose carry out of bit 3 is the
+// half-borrow's opposite.
 template <class R> [[gnu::always_inline]] inline uint8_t subtract(R &r, uint8_t value, unsigned borrow) {
     unsigned a = r.A;
     unsigned difference = a - value - borrow;
     uint8_t result = uint8_t(difference);
-    r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[result] |
-                  half_carry(a, value, result) | FLAG_N |
+    constexpr unsigned ac_flip = is_8080<R> ? FLAG_AC : 0;
+    r.F = uint8_t((r.F & kept_flags<R>) | sign_zero_parity_table[result] |
+                  (half_carry(a, value, result) ^ ac_flip) | SUBTRACT_FLAG |
                   ((difference >> 8) & FLAG_CY));
     return result;
 }
 
+// The settled model always sets AC; the 8080 takes it from bit 3 of the operands' OR.
 template <class R> [[gnu::always_inline]] inline void and_a(R &r, uint8_t value) {
+    unsigned ac = is_8080<R> ? ((r.A | value) & LOW_NIBBLE_TOP) << 1 : FLAG_AC;
     r.A &= value;
-    r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[r.A] | FLAG_AC);
+    r.F = uint8_t((r.F & kept_flags<R>) | fixed_flags<R> | sign_zero_parity_table[r.A] | ac);
 }
 
 template <class R> [[gnu::always_inline]] inline void xor_a(R &r, uint8_t value) {
     r.A ^= value;
-    r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[r.A]);
+    r.F = uint8_t((r.F & kept_flags<R>) | fixed_flags<R> | sign_zero_parity_table[r.A]);
 }
 
 template <class R> [[gnu::always_inline]] inline void or_a(R &r, uint8_t value) {
     r.A |= value;
-    r.F = uint8_t((r.F & FLAG_UNUSED) | sign_zero_parity_table[r.A]);
+    r.F = uint8_t((r.F & kept_flags<R>) | fixed_flags<R> | sign_zero_parity_table[r.A]);
 }
 
 // INR and DCR keep CY; their operand is 1, whose bit 3 is 0.
 template <class R> [[gnu::always_inline]] inline uint8_t increment(R &r, uint8_t value) {
     uint8_t result = uint8_t(value + 1);
-    r.F = uint8_t((r.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
+    r.F = uint8_t((r.F & (kept_flags<R> | FLAG_CY)) | fixed_flags<R> | sign_zero_parity_table[result] |
                   half_carry(value, 1, result));
     return result;
 }
 
 template <class R> [[gnu::always_inline]] inline uint8_t decrement(R &r, uint8_t value) {
     uint8_t result = uint8_t(value - 1);
-    r.F = uint8_t((r.F & (FLAG_UNUSED | FLAG_CY)) | sign_zero_parity_table[result] |
-                  half_carry(value, 1, result) | FLAG_N);
+    constexpr unsigned ac_flip = is_8080<R> ? FLAG_AC : 0;
+    r.F = uint8_t((r.F & (kept_flags<R> | FLAG_CY)) | sign_zero_parity_table[result] |
+                  (half_carry(value, 1, result) ^ ac_flip) | SUBTRACT_FLAG);
     return result;
 }
 
 template <class R> [[gnu::always_inline]] inline void add_to_hl(R &r, uint16_t value) {
+    constexpr uint8_t cleared = is_8080<R> ? FLAG_CY : FLAG_N | FLAG_CY;
     unsigned sum = unsigned(r.HL) + value;
     r.HL = uint16_t(sum);
-    r.F = uint8_t((r.F & ~(FLAG_N | FLAG_CY)) | (sum >> 16));
+    r.F = uint8_t((r.F & ~cleared) | (sum >> 16));
 }
 
-// N tells an adjustment after a subtraction from one after an addition.
+// In the settled model N tells an adjustment after a subtraction from one after
+// an addition; the 8080 only adjusts as after an addition.
 template <class R> [[gnu::always_inline]] inline void decimal_adjust(R &r) {
     unsigned a = r.A;
     unsigned correction;
     unsigned carry = r.F & FLAG_CY;
-    if (r.F & FLAG_N) {
+    if (!is_8080<R> && (r.F & FLAG_N)) {
         correction = daa_subtract_correction[carry << 1 | (r.F & FLAG_AC) >> AC_SHIFT];
     } else {
         correction = (r.F & FLAG_AC) || (a & 0x0F) > 9 ? 0x06 : 0x00;
@@ -317,12 +420,53 @@ template <class R> [[gnu::always_inline]] inline void decimal_adjust(R &r) {
     }
     uint8_t result = uint8_t(a + correction);
     r.A = result;
-    r.F = uint8_t((r.F & (FLAG_UNUSED | FLAG_N)) | sign_zero_parity_table[result] |
+    constexpr uint8_t kept = is_8080<R> ? 0 : FLAG_UNUSED | FLAG_N;
+    r.F = uint8_t((r.F & kept) | fixed_flags<R> | sign_zero_parity_table[result] |
                   half_carry(a, correction, result) | carry);
+}
+
+// CMA, STC and CMC: the settled model marks CMA as a subtraction and clears N
+// (and STC AC) on the others; the 8080 changes only CY.
+template <class R> [[gnu::always_inline]] inline void complement_a(R &r) {
+    r.A = uint8_t(~r.A);
+    if constexpr (!is_8080<R>) r.F |= FLAG_N;
+}
+
+template <class R> [[gnu::always_inline]] inline void set_carry_flag(R &r) {
+    constexpr uint8_t cleared = is_8080<R> ? 0 : FLAG_AC | FLAG_N;
+    r.F = uint8_t((r.F & ~cleared) | FLAG_CY);
+}
+
+template <class R> [[gnu::always_inline]] inline void complement_carry(R &r) {
+    constexpr uint8_t cleared = is_8080<R> ? 0 : FLAG_N;
+    r.F = uint8_t((r.F & ~cleared) ^ FLAG_CY);
 }
 
 template <class R> [[gnu::always_inline]] inline void set_carry(R &r, unsigned bit) {
     r.F = uint8_t((r.F & ~FLAG_CY) | bit);
+}
+
+// The settled HLT steps PC back so that it is fetched again; the 8080 halts, and
+// a run spends the rest of its budget (end is the start of a step for a step).
+template <class R> [[gnu::always_inline]] inline void halt(R &r, uint16_t pc) {
+    if constexpr (is_8080<R>) {
+        cpu.halted = 1;
+        if (r.cycles < r.end) r.cycles = r.end;
+    } else {
+        r.PC = uint16_t(pc - 1);
+    }
+}
+
+// The opcodes the data sheet leaves undefined: aliases in the 8080, nothing at
+// all (in 0 cycles) in the settled model.
+template <class R> [[gnu::always_inline]] inline void jump_alias(R &r, uint16_t pc) {
+    if constexpr (is_8080<R>) jump(r, pc);
+}
+template <class R> [[gnu::always_inline]] inline void return_alias(R &r) {
+    if constexpr (is_8080<R>) r.PC = pop(r);
+}
+template <class R> [[gnu::always_inline]] inline void call_alias(R &r, uint16_t pc) {
+    if constexpr (is_8080<R>) call(r, pc);
 }
 
 // EI and DI drive the speaker; a change of level goes into its log, and a full
@@ -339,7 +483,7 @@ template <class R> [[gnu::always_inline]] inline void set_interrupt_level(R &r, 
 // The instruction after its opcode; pc is the address after the opcode, and
 // r.PC already holds it.
 template <class R> [[gnu::always_inline]] inline void execute(R &r, uint8_t opcode, uint16_t pc) {
-    r.cycles += cycle_table[opcode];
+    r.cycles += cycle_table<variant_of<R>::model>[opcode];
     switch (opcode) {
 #define OP(opcode) case opcode:
 #define NEXT break
@@ -349,14 +493,27 @@ template <class R> [[gnu::always_inline]] inline void execute(R &r, uint8_t opco
     }
 }
 
+// A step in any variant but the settled plain one (cpu/cpu_run.cpp).
+void step_variant();
+
+// Whether a watch, the check or the trace is set (cpu_debug_changed).
+extern bool debug_checks_on;
+
 }  // namespace cpu_core
 
 // One instruction as the run loop issues it, with exactly the effect of
-// pc = PC; PC = pc + 1; execute_instruction(bus_read_byte(pc)). Compiled into the
-// caller: a call per instruction costs more than the smaller instructions do.
+// pc = PC; PC = pc + 1; execute_instruction(bus_read_byte(pc)), and the
+// instruction kept in the history. Compiled into the caller in the settled model
+// without debug hooks: a call per instruction costs more than the smaller
+// instructions do.
 [[gnu::always_inline]] inline void cpu_step() {
+    if (__builtin_expect(cpu.model != CPU_SETTLED || cpu_core::debug_checks_on, 0)) {
+        cpu_core::step_variant();
+        return;
+    }
     const uint16_t pc = cpu.PC;
     cpu.PC = uint16_t(pc + 1);
+    cpu_history_ring[uint64_t(cpu.instructions++) & CPU_HISTORY_MASK] = pc;
     const uint8_t opcode = bus_read_byte(pc);
     // Read back rather than kept: after a device read it would have to live in a
     // saved register, and saving registers would cost every instruction.

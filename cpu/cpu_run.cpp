@@ -1,12 +1,16 @@
-// Runs of instructions against a cycle budget. The registers live in locals for
+// Runs of instructions against a cycle budget, and the steps of the variants
+// that are not compiled into their callers. The registers live in locals for
 // the whole run (see run_registers), and with threaded dispatch every instruction
 // ends in its own indirect jump to the next, so the host's branch predictor learns
 // each instruction's likely successor instead of guessing at one shared switch.
+// Each model and each kind of run (plain, breakpoints, the debug hooks) is its
+// own compiled variant, picked once per run.
 #include <cstdint>
 #include <limits>
 
 #include "cpu/cpu.h"
 #include "cpu/cpu_core.h"
+#include "cpu/cpu_debug.h"
 
 #ifndef RADIOLA_THREADED_DISPATCH
 #if defined(__GNUC__)
@@ -18,32 +22,79 @@
 
 cpu_stop_reason cpu_last_stop;
 bool cpu_stop_requested;
+uint8_t cpu_watch_map[0x10000];
+cpu_access cpu_watch_access;
+bool cpu_watch_hit;
+uint16_t cpu_history_ring[CPU_HISTORY_SIZE];
+
+namespace cpu_core {
+bool debug_checks_on;
+
+void record_access(uint16_t address, uint16_t instruction, uint8_t value, uint8_t old_value, uint8_t kind) {
+    if (cpu_watch_hit) return;
+    cpu_watch_hit = true;
+    cpu_watch_access = {address, instruction, value, old_value, kind};
+}
+}  // namespace cpu_core
 
 namespace {
 
 uint8_t breakpoint_at[0x10000];  // 1 where a breakpoint is set
 int breakpoint_count;            // addresses with a breakpoint
+bool (*instruction_check)();
+void (*instruction_trace)(uint16_t pc);
+int64_t history_start;  // cpu.instructions at the last cpu_history_clear
 
-using cpu_core::cycle_table;
+constexpr int64_t HALTED_STEP_CYCLES = 1;  // a step of a halted 8080: time goes on
+
 using cpu_core::run_registers;
 
+enum run_kind { RUN_PLAIN, RUN_BREAKPOINTS, RUN_CHECKED };
+enum run_end { END_BUDGET, END_BREAKPOINT, END_CHECK };
+
 // Ends a run: the registers back to cpu, the reason, the cycles spent.
-int64_t finish(const run_registers &r, int64_t start, bool at_breakpoint) {
+template <class R> int64_t finish(const R &r, int64_t start, run_end end) {
     cpu_core::store_registers(r);
-    cpu_last_stop = cpu_stop_requested ? CPU_STOP_REQUESTED : at_breakpoint ? CPU_STOP_BREAKPOINT : CPU_STOP_BUDGET;
+    cpu_last_stop = cpu_watch_hit            ? CPU_STOP_WATCH
+                    : cpu_stop_requested     ? CPU_STOP_REQUESTED
+                    : end == END_BREAKPOINT  ? CPU_STOP_BREAKPOINT
+                    : end == END_CHECK       ? CPU_STOP_CHECK
+                                             : CPU_STOP_BUDGET;
     return r.cycles - start;
 }
 
-// No zero-cycle loop is possible: only the undefined opcodes take no cycles, each
-// moves PC on by one, and a fetch from C001h (FFh, RST 7) always costs 11.
-template <bool check_breakpoints> int64_t run(int64_t budget) {
+// Hands the registers to a hook; it may read cpu but changes nothing.
+template <class R> void trace(const R &r) {
+    if (!instruction_trace) return;
+    cpu_core::store_registers(r);
+    instruction_trace(r.at);
+}
+
+template <class R> bool check(const R &r) {
+    if (!instruction_check) return false;
+    cpu_core::store_registers(r);
+    return instruction_check();
+}
+
+// No zero-cycle loop is possible: only the settled model's undefined opcodes
+// take no cycles, each moves PC on by one, and a fetch from C001h (FFh, RST 7)
+// always costs 11.
+template <cpu_model model, run_kind kind> int64_t run(int64_t budget) {
     using namespace cpu_core;
-    run_registers r;
+    constexpr bool checked = kind == RUN_CHECKED;
+    constexpr bool check_breakpoints = kind != RUN_PLAIN;
+    using R = run_registers<model, checked>;
+    R r;
     load_registers(r);
     const int64_t start = r.cycles;
     r.end = start + std::min(budget, std::numeric_limits<int64_t>::max() - start);
+    if (model == CPU_8080 && cpu.halted) {
+        r.cycles = r.end;
+        return finish(r, start, END_BUDGET);
+    }
     uint16_t pc;
     uint8_t opcode;
+    (void)pc;
 
 #if RADIOLA_THREADED_DISPATCH
 #define ROW(h)                                                                                      \
@@ -53,21 +104,27 @@ template <bool check_breakpoints> int64_t run(int64_t budget) {
     static void *const handlers[256] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
                                         ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F)};
 #undef ROW
-// Fetch through the full bus and jump to the instruction, which counts its own
-// base cycles as a constant.
-#define FETCH_AND_GO             \
-    pc = r.PC;                   \
-    r.PC = uint16_t(pc + 1);     \
-    opcode = read_byte(r, pc);   \
-    pc = uint16_t(pc + 1);       \
+// Fetch through the full bus, note the instruction in the history and jump to
+// it; it counts its own base cycles as a constant.
+#define FETCH_AND_GO                                                       \
+    pc = r.PC;                                                             \
+    r.PC = uint16_t(pc + 1);                                               \
+    cpu_history_ring[uint64_t(r.instructions++) & CPU_HISTORY_MASK] = pc;  \
+    if constexpr (checked) r.at = pc;                                      \
+    opcode = fetch_read(r, pc);                                            \
+    pc = uint16_t(pc + 1);                                                 \
     goto *handlers[opcode]
 #define OP(opcode) \
     op_##opcode:   \
-    r.cycles += cycle_table[opcode];
+    r.cycles += cycle_table<model>[opcode];
 #define NEXT                                                                  \
     do {                                                                      \
+        if constexpr (checked) trace(r);                                      \
         if (r.cycles >= r.end) goto budget_spent;                             \
         if (check_breakpoints && breakpoint_at[r.PC]) goto breakpoint_reached; \
+        if constexpr (checked) {                                              \
+            if (check(r)) goto check_stop;                                    \
+        }                                                                     \
         FETCH_AND_GO;                                                         \
     } while (0)
 
@@ -77,31 +134,82 @@ template <bool check_breakpoints> int64_t run(int64_t budget) {
 #undef NEXT
 #undef FETCH_AND_GO
 budget_spent:
-    return finish(r, start, false);
+    return finish(r, start, END_BUDGET);
 breakpoint_reached:
-    return finish(r, start, true);
+    return finish(r, start, END_BREAKPOINT);
+check_stop:  // reached from the checked variants only
+    __attribute__((unused));
+    return finish(r, start, END_CHECK);
 #else
-    (void)cycle_table;
     for (bool first = true; r.cycles < r.end; first = false) {
-        if (check_breakpoints && !first && breakpoint_at[r.PC]) return finish(r, start, true);
+        if (check_breakpoints && !first && breakpoint_at[r.PC]) return finish(r, start, END_BREAKPOINT);
+        if (checked && !first && check(r)) return finish(r, start, END_CHECK);
         pc = r.PC;
         r.PC = uint16_t(pc + 1);
-        opcode = read_byte(r, pc);
+        cpu_history_ring[uint64_t(r.instructions++) & CPU_HISTORY_MASK] = pc;
+        r.at = pc;
+        opcode = fetch_read(r, pc);
         execute(r, opcode, uint16_t(pc + 1));
+        if (checked) trace(r);
     }
-    return finish(r, start, false);
+    return finish(r, start, END_BUDGET);
 #endif
 }
+
+// One instruction as cpu_step makes it, in a variant its callers do not compile.
+template <cpu_model model, bool checked> void step() {
+    using namespace cpu_core;
+    run_registers<model, checked> r;
+    load_registers(r);
+    if (model == CPU_8080 && cpu.halted) {
+        cpu.cycles += HALTED_STEP_CYCLES;
+        return;
+    }
+    r.end = r.cycles;  // a HLT spends its own cycles only
+    const uint16_t pc = r.PC;
+    r.PC = uint16_t(pc + 1);
+    cpu_history_ring[uint64_t(r.instructions++) & CPU_HISTORY_MASK] = pc;
+    r.at = pc;
+    execute(r, fetch_read(r, pc), uint16_t(pc + 1));
+    store_registers(r);
+    if (checked) trace(r);
+}
+
+using run_function = int64_t (*)(int64_t);
+constexpr run_function runs[2][3] = {
+    {run<CPU_SETTLED, RUN_PLAIN>, run<CPU_SETTLED, RUN_BREAKPOINTS>, run<CPU_SETTLED, RUN_CHECKED>},
+    {run<CPU_8080, RUN_PLAIN>, run<CPU_8080, RUN_BREAKPOINTS>, run<CPU_8080, RUN_CHECKED>},
+};
 
 }  // namespace
 
 int64_t cpu_run(int64_t cycle_budget) {
     cpu_stop_requested = false;
+    cpu_watch_hit = false;
     if (cycle_budget <= 0) {
         cpu_last_stop = CPU_STOP_BUDGET;
         return 0;
     }
-    return breakpoint_count ? run<true>(cycle_budget) : run<false>(cycle_budget);
+    const run_kind kind = cpu_core::debug_checks_on ? RUN_CHECKED : breakpoint_count ? RUN_BREAKPOINTS : RUN_PLAIN;
+    return runs[cpu.model == CPU_8080][kind](cycle_budget);
+}
+
+void cpu_core::step_variant() {
+    const bool checked = debug_checks_on;
+    if (cpu.model == CPU_8080) checked ? step<CPU_8080, true>() : step<CPU_8080, false>();
+    else checked ? step<CPU_SETTLED, true>() : step<CPU_SETTLED, false>();
+}
+
+void execute_instruction(uint8_t opcode) {
+    if (cpu.model != CPU_8080) {
+        cpu_core::execute(cpu, opcode, cpu.PC);
+        return;
+    }
+    run_registers<CPU_8080, false> r;
+    cpu_core::load_registers(r);
+    r.end = r.cycles;
+    cpu_core::execute(r, opcode, r.PC);
+    cpu_core::store_registers(r);
 }
 
 bool cpu_breakpoint_at(uint16_t address) { return breakpoint_at[address] != 0; }
@@ -117,3 +225,25 @@ void cpu_clear_breakpoints() {
 }
 
 void cpu_request_stop() { cpu_stop_requested = true; }
+
+void cpu_set_instruction_check(bool (*check)()) { instruction_check = check; }
+
+void cpu_set_trace(void (*after)(uint16_t pc)) { instruction_trace = after; }
+
+void cpu_debug_changed() {
+    bool watched = false;
+    for (uint8_t bits : cpu_watch_map) watched |= bits != 0;
+    cpu_core::debug_checks_on = watched || instruction_check || instruction_trace;
+}
+
+bool cpu_debug_active() { return cpu_core::debug_checks_on; }
+
+int cpu_history(uint16_t *out, int count) {
+    const int64_t kept = std::min<int64_t>(cpu.instructions - history_start, CPU_HISTORY_SIZE);
+    const int n = int(std::max<int64_t>(0, std::min<int64_t>(count, kept)));
+    for (int i = 0; i < n; i++)
+        out[i] = cpu_history_ring[uint64_t(cpu.instructions - n + i) & CPU_HISTORY_MASK];
+    return n;
+}
+
+void cpu_history_clear() { history_start = cpu.instructions; }

@@ -1,7 +1,8 @@
 // cpu_run against single steps: the same machine driven twice from the same start,
 // once in runs with random budgets and breakpoints and once by cpu_step with the
 // stopping rule spelled out, must stop at the same places with the same registers,
-// cycle totals, memory and speaker edges.
+// cycle totals, memory and speaker edges; in both processor models, and with the
+// debug hooks set (watches, the check, the trace) as well as without.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "firmware_support.h"
 #include "cpu/cpu_core.h"
+#include "cpu/cpu_debug.h"
 #include "cpu/speaker.h"
 
 namespace {
@@ -23,7 +25,25 @@ struct stop_record {
     int64_t spent;
     uint64_t memory_hash;
     std::vector<speaker_edge> edges;
+    cpu_access access;       // with CPU_STOP_WATCH
+    uint64_t traced;         // the addresses the trace saw since the last stop
 };
+
+// The debug hooks of a checked drive: a few watches, a check that stops now and
+// then on the machine's own state, a trace that hashes every address it sees.
+uint64_t trace_hash;
+void hash_trace(uint16_t pc) { trace_hash = (trace_hash ^ pc ^ uint64_t(cpu.A) << 16) * 1099511628211ull; }
+bool check_registers() { return (cpu.HL & 0x3F) == 0x15 && (cpu.F & FLAG_CY); }
+
+void set_debug_hooks(bool on, const std::vector<std::pair<uint16_t, uint8_t>> &watches) {
+    std::fill(std::begin(cpu_watch_map), std::end(cpu_watch_map), 0);
+    if (on)
+        for (const auto &[address, kind] : watches) cpu_watch_map[address] = kind;
+    cpu_set_instruction_check(on ? check_registers : nullptr);
+    cpu_set_trace(on ? hash_trace : nullptr);
+    cpu_debug_changed();
+    trace_hash = 0;
+}
 
 // A machine key going down or up once the machine's time has reached cycle.
 struct key_event {
@@ -48,13 +68,24 @@ std::vector<speaker_edge> take_all_edges() {
 int64_t run_by_steps(int64_t budget, const std::vector<uint8_t> &breakpoints, cpu_stop_reason &reason) {
     const int64_t start = cpu.cycles;
     cpu_stop_requested = false;
+    cpu_watch_hit = false;
     reason = CPU_STOP_BUDGET;
+    const bool checked = cpu_debug_active();
     for (bool first = true; cpu.cycles - start < budget; first = false) {
-        if (!first && breakpoints[cpu.PC]) {
+        // A halted processor executes nothing, so nothing is checked either.
+        if (!first && !cpu.halted && breakpoints[cpu.PC]) {
             reason = CPU_STOP_BREAKPOINT;
             break;
         }
+        if (!first && !cpu.halted && checked && check_registers()) {
+            reason = CPU_STOP_CHECK;
+            break;
+        }
         cpu_step();
+        if (cpu_watch_hit) {
+            reason = CPU_STOP_WATCH;
+            break;
+        }
         if (cpu_stop_requested) {
             reason = CPU_STOP_REQUESTED;
             break;
@@ -67,13 +98,23 @@ struct scenario {
     std::function<void()> start;   // puts the machine in its first state
     int64_t until;                 // runs go on until the machine's time reaches this
     std::vector<key_event> keys;   // applied between runs
+    std::vector<std::pair<uint16_t, uint8_t>> watches;  // for the checked drives
 };
+
+// Which variant a drive runs in.
+struct variant {
+    cpu_model model;
+    bool checked;
+};
+constexpr variant all_variants[] = {{CPU_SETTLED, false}, {CPU_SETTLED, true}, {CPU_8080, false}, {CPU_8080, true}};
 
 // Drives a scenario through runs (by_steps false) or single steps; every random
 // choice comes from seed and from the machine's own state, so two correct drives
 // make the same choices.
-std::vector<stop_record> drive(const scenario &s, bool by_steps, uint32_t seed) {
+std::vector<stop_record> drive(const scenario &s, variant v, bool by_steps, uint32_t seed) {
     s.start();
+    cpu_set_model(v.model);
+    set_debug_hooks(v.checked, s.watches);
     speaker_reset();
     cpu_clear_breakpoints();
     std::vector<uint8_t> breakpoints(0x10000, 0);
@@ -94,6 +135,9 @@ std::vector<stop_record> drive(const scenario &s, bool by_steps, uint32_t seed) 
         record.registers = cpu;
         record.memory_hash = hash_memory();
         record.edges = take_all_edges();
+        record.access = record.reason == CPU_STOP_WATCH ? cpu_watch_access : cpu_access{};
+        record.traced = trace_hash;
+        trace_hash = 0;
         records.push_back(record);
 
         // Breakpoints where the machine is now (so that loops come back to them)
@@ -114,17 +158,20 @@ std::vector<stop_record> drive(const scenario &s, bool by_steps, uint32_t seed) 
         }
     }
     cpu_clear_breakpoints();
+    set_debug_hooks(false, {});
+    cpu_set_model(CPU_SETTLED);
     return records;
 }
 
-void expect_same_drives(const scenario &s, uint32_t seed) {
-    const std::vector<stop_record> runs = drive(s, false, seed);
-    const std::vector<stop_record> steps = drive(s, true, seed);
-    ASSERT_EQ(runs.size(), steps.size());
-    int breakpoint_stops = 0;
-    for (size_t i = 0; i < runs.size(); i++) {
+void expect_same_drives(const scenario &s, variant v, uint32_t seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", model " << cpu_model_name(v.model)
+                                    << (v.checked ? ", checked" : ""));
+    const std::vector<stop_record> runs = drive(s, v, false, seed);
+    const std::vector<stop_record> steps = drive(s, v, true, seed);
+    int breakpoint_stops = 0, watch_stops = 0, check_stops = 0;
+    for (size_t i = 0; i < std::min(runs.size(), steps.size()); i++) {
         const stop_record &got = runs[i], &want = steps[i];
-        SCOPED_TRACE(testing::Message() << "run " << i << " of " << runs.size() << ", seed " << seed);
+        SCOPED_TRACE(testing::Message() << "run " << i << " of " << runs.size());
         ASSERT_EQ(got.registers.cycles, want.registers.cycles);
         ASSERT_EQ(got.spent, want.spent);
         ASSERT_EQ(got.reason, want.reason);
@@ -135,15 +182,30 @@ void expect_same_drives(const scenario &s, uint32_t seed) {
         ASSERT_EQ(got.registers.HL, want.registers.HL);
         ASSERT_EQ(got.registers.SP, want.registers.SP);
         ASSERT_EQ(got.registers.interrupts_enabled, want.registers.interrupts_enabled);
+        ASSERT_EQ(got.registers.halted, want.registers.halted);
+        ASSERT_EQ(got.registers.instructions, want.registers.instructions);
         ASSERT_EQ(got.memory_hash, want.memory_hash);
+        ASSERT_EQ(got.traced, want.traced);
+        ASSERT_EQ(got.access.address, want.access.address);
+        ASSERT_EQ(got.access.instruction, want.access.instruction);
+        ASSERT_EQ(got.access.value, want.access.value);
+        ASSERT_EQ(got.access.old_value, want.access.old_value);
+        ASSERT_EQ(got.access.kind, want.access.kind);
         ASSERT_EQ(got.edges.size(), want.edges.size());
         for (size_t e = 0; e < got.edges.size(); e++) {
             ASSERT_EQ(got.edges[e].cycle, want.edges[e].cycle);
             ASSERT_EQ(got.edges[e].level, want.edges[e].level);
         }
         breakpoint_stops += got.reason == CPU_STOP_BREAKPOINT;
+        watch_stops += got.reason == CPU_STOP_WATCH;
+        check_stops += got.reason == CPU_STOP_CHECK;
     }
+    ASSERT_EQ(runs.size(), steps.size());
     EXPECT_GT(breakpoint_stops, 10) << "the drive hardly met its breakpoints";
+    if (v.checked) {
+        EXPECT_GT(watch_stops, 5) << "the drive hardly met its watches";
+        EXPECT_GT(check_stops, 10) << "the drive hardly met its check";
+    }
 }
 
 // A little assembler for the programs below.
@@ -210,12 +272,17 @@ scenario own_program_scenario() {
         cpu.PC = 0x0100;
     };
     s.until = 3000000;  // the program halts after about 2 million cycles
+    // The stored result, the display command, the keyboard's return lines.
+    s.watches = {{0x3000, CPU_WATCH_WRITE}, {0xC001, CPU_WATCH_WRITE}, {0x8001, CPU_WATCH_READ}};
     return s;
 }
 
 TEST(CpuRun, OwnProgramMatchesSingleSteps) {
-    for (uint32_t seed : {1u, 2u, 3u}) expect_same_drives(own_program_scenario(), seed);
-    EXPECT_EQ(ram[cpu.PC], 0x76) << "the program ran to its HLT";
+    for (variant v : all_variants) {
+        for (uint32_t seed : {1u, 2u, 3u}) expect_same_drives(own_program_scenario(), v, seed);
+        // Back in the settled model, a halted 8080 stands on its HLT.
+        EXPECT_EQ(ram[cpu.PC], 0x76) << "the program ran to its HLT";
+    }
 }
 
 // The monitor from its cold start, then directives typed on the keyboard.
@@ -242,12 +309,16 @@ TEST(CpuRun, MonitorBootAndDirectivesMatchSingleSteps) {
     type("F400,43F,A5\r");
     type("C300,30F,400\r");
     s.until = at + 4000000;
-    expect_same_drives(s, 7);
-    using namespace firmware;
-    std::string screen;
-    for (int row = 0; row < TEXT_ROWS; row++) screen += text_row(row) + "\n";
-    EXPECT_NE(screen.find("0310 30 33 36"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("0300 00 A5"), std::string::npos) << screen;
+    // A byte the dump and the compare read, the fill's first byte, a screen position.
+    s.watches = {{0x0301, CPU_WATCH_READ}, {0x0400, CPU_WATCH_WRITE | CPU_WATCH_READ}, {0x7800, CPU_WATCH_WRITE}};
+    for (variant v : all_variants) {
+        expect_same_drives(s, v, 7);
+        using namespace firmware;
+        std::string screen;
+        for (int row = 0; row < TEXT_ROWS; row++) screen += text_row(row) + "\n";
+        EXPECT_NE(screen.find("0310 30 33 36"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("0300 00 A5"), std::string::npos) << screen;
+    }
 }
 
 class CpuRunEdges : public testing::Test {

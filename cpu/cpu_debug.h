@@ -1,0 +1,68 @@
+#pragma once
+// The processor's side of the debugger: watches on every access the program
+// makes, a check before and a trace after each instruction, and the history of
+// the instructions executed.
+//
+// While a watch, a check or a trace is set, runs and steps take the checked
+// variant of the core; with none set they take the plain one, which only keeps
+// the history. Watches see the data accesses an instruction makes (its memory
+// operand, the stack, a device register), not the fetch of the instruction and
+// its operands; bytes written from outside the processor (a program load, a
+// poke) are no access. Left out: watches on ports (IN reads 0, OUT writes
+// nothing), more than one access record per run.
+#include <cstdint>
+
+#include "cpu/cpu.h"
+
+// Bits of cpu_watch_map: which accesses of an address stop a run.
+enum : uint8_t {
+    CPU_WATCH_READ = 1,   // a read by an instruction (the value read is recorded)
+    CPU_WATCH_WRITE = 2,  // every write, the same value included
+};
+
+// One entry per address as the program addresses it, memory and device
+// addresses alike. Call cpu_debug_changed() after changing it.
+extern uint8_t cpu_watch_map[0x10000];
+
+// The first watched access of the last run or step, and whether there was one
+// (cleared when a run starts; a caller of cpu_step clears it itself).
+struct cpu_access {
+    uint16_t address;      // as the program addressed it
+    uint16_t instruction;  // the address of the instruction that made it
+    uint8_t value;         // the byte read or written
+    uint8_t old_value;     // for a write, the byte that was stored there before
+    uint8_t kind;          // CPU_WATCH_READ or CPU_WATCH_WRITE
+};
+extern cpu_access cpu_watch_access;
+extern bool cpu_watch_hit;
+
+// Called before every instruction of a run but its first, after the breakpoint
+// test, with cpu holding the registers; true stops the run before the
+// instruction (CPU_STOP_CHECK). nullptr removes it. It must not change the machine.
+void cpu_set_instruction_check(bool (*check)());
+
+// Called after every instruction (runs and steps) with its address, cpu holding
+// the registers after it. nullptr removes it. It must not change the machine.
+void cpu_set_trace(void (*after)(uint16_t pc));
+
+// After cpu_watch_map, the check or the trace changed: picks the checked
+// variant while anything is set and the plain one otherwise.
+void cpu_debug_changed();
+
+// Whether runs and steps take the checked variant now.
+bool cpu_debug_active();
+
+constexpr int CPU_HISTORY_SIZE = 1024;  // executed instruction addresses kept
+constexpr unsigned CPU_HISTORY_MASK = CPU_HISTORY_SIZE - 1;
+
+// The ring behind the history, entry (cpu.instructions - 1) & CPU_HISTORY_MASK
+// newest; read it through cpu_history.
+extern uint16_t cpu_history_ring[CPU_HISTORY_SIZE];
+
+// Copies the addresses of up to count of the last executed instructions into
+// out, oldest first, and returns how many it copied (at most CPU_HISTORY_SIZE,
+// and none from before the last cpu_history_clear).
+int cpu_history(uint16_t *out, int count);
+
+// Forgets the history (after the registers were put back to an earlier time).
+void cpu_history_clear();
