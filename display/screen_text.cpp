@@ -1,11 +1,15 @@
 // Screen codes to UTF-8, one table for the 128 glyphs of the character generator.
 #include "display/screen_text.h"
+#include <cstring>
+#include <iterator>
+#include <string_view>
 #include <vector>
 #include "display/crt_cells.h"
 
 namespace {
 
 constexpr uint8_t GLYPH_MASK = 0x7F;
+constexpr size_t MAX_CELL_BYTES = 3;  // the longest UTF-8 text of a code
 
 // Glyph by glyph as firmware/rk_font.txt draws them.
 const char *const code_text[128] = {
@@ -33,6 +37,9 @@ text_area screen_text_area(int columns, int rows) {
 const char *screen_code_utf8(uint8_t code) { return code_text[code & GLYPH_MASK]; }
 
 std::string screen_text(const screen_view &view) {
+    // Scripts look at the screen many times a second of machine time: each code's
+    // text and length are looked up once, and the text is written in place.
+    static const std::vector<std::string_view> texts(std::begin(code_text), std::end(code_text));
     const text_area area = screen_text_area(view.columns, view.rows);
     // The 8275 model reads the codes out: only characters are text.
     std::vector<crt_cell> cells;
@@ -40,10 +47,10 @@ std::string screen_text(const screen_view &view) {
         cells.resize(size_t(view.columns) * view.rows);
         crt_read_cells(view, cells.data());
     }
-    std::string text;
+    std::string text(size_t(area.rows) * (size_t(area.columns) * MAX_CELL_BYTES + 1), '\0');
+    char *out = &text[0];
     for (int row = area.row; row < area.row + area.rows; ++row) {
-        std::string line;
-        size_t kept = 0;  // length of line up to its last character that is not a space
+        char *kept = out;  // the row up to its last character that is not a space
         for (int column = area.column; column < area.column + area.columns; ++column) {
             // The screen wraps at FFFFh as the DMA address counter does.
             uint8_t code = view.memory[uint16_t(view.address + row * view.columns + column)];
@@ -51,12 +58,14 @@ std::string screen_text(const screen_view &view) {
                 const crt_cell cell = cells[size_t(row) * view.columns + column];
                 code = (cell.look & LOOK_TEXT) ? cell.glyph : ' ';
             }
-            line += screen_code_utf8(code);
-            if (line.back() != ' ') kept = line.size();
+            const std::string_view shown = texts[code & GLYPH_MASK];
+            std::memcpy(out, shown.data(), shown.size());
+            out += shown.size();
+            if (shown != " ") kept = out;
         }
-        line.resize(kept);
-        text += line;
-        text += '\n';
+        out = kept;
+        *out++ = '\n';
     }
+    text.resize(size_t(out - text.data()));
     return text;
 }
