@@ -73,6 +73,7 @@ bool parse_whole_number(const std::string &word, long long &value) {
 }  // namespace
 
 void print_usage(const char *name) {
+    console_command_failed();
     const console_command *command = find_command(name);
     console_print("%s\n", command && command->usage ? command->usage : name);
 }
@@ -211,7 +212,7 @@ void command_load(const console_args &args) {
         return;
     }
     // The name may hold directory parts of its own: the user opens what they name.
-    load_program(files_find(args[0]).path.c_str());
+    if (!load_program(files_find(args[0]).path.c_str())) console_command_failed();
 }
 
 void command_sound(const console_args &args) {

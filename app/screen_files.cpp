@@ -1,4 +1,5 @@
 // Writing screenshots and screen text, with their console reports.
+#include "console/commands.h"
 #include "app/screen_files.h"
 #include <cerrno>
 #include <cstdint>
@@ -29,9 +30,7 @@ void report_failure(const std::string &path, int error) {
     console_print(cp866("Невозможно записать файл '%s' (%s)\n"), path.c_str(), std::strerror(error));
 }
 
-}  // namespace
-
-std::string user_file_save(const char *stem, const char *extension, const std::string &given, time_t now,
+std::string save_user_file(const char *stem, const char *extension, const std::string &given, time_t now,
                            file_writer write, const char *written_message) {
     if (!given.empty()) {
         if (const char *problem = user_file_name_problem(given)) {
@@ -68,6 +67,16 @@ std::string user_file_save(const char *stem, const char *extension, const std::s
     }
     report_failure(timestamped_file_name(stem, extension, local, MAX_NAME_ATTEMPTS), EEXIST);
     return "";
+}
+
+}  // namespace
+
+std::string user_file_save(const char *stem, const char *extension, const std::string &given, time_t now,
+                           file_writer write, const char *written_message) {
+    const std::string path = save_user_file(stem, extension, given, now, write, written_message);
+    // Nothing written: the console command that asked fails.
+    if (path.empty()) console_command_failed();
+    return path;
 }
 
 std::string timestamped_file_name(const char *stem, const char *extension, const std::tm &local, int attempt) {

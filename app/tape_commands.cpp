@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "console/commands.h"
 #include "app/commands.h"
 #include "bus/bus.h"
 #include "console/console.h"
@@ -89,15 +90,18 @@ void play(const std::string &name) {
     if (file.refusal != file_refusal::none) {
         console_print(cp866("Невозможно проиграть файл '%s': %s\n"), name.c_str(),
                       file_refusal_text(file.refusal, PLAY_FILE_LIMIT).c_str());
+        console_command_failed();
         return;
     }
     const tape_media media = tape_media_of(name, tape_source_reading(file.fd, file.size));
     if (media.sound_error != wav_error::none) {
         console_print(cp866("Файл '%s' не читается как WAV: %s\n"), name.c_str(), wav_error_text(media.sound_error));
+        console_command_failed();
         return;
     }
     if (media.file_error != tape_file_error::none) {
         console_print(cp866("Файл '%s' не проигрывается: %s\n"), name.c_str(), file_error_text(media.file_error));
+        console_command_failed();
         return;
     }
     deck = {name, media.kind};
@@ -151,7 +155,9 @@ void command_save(const console_args &args) {
         return;
     }
     const std::string &name = args[0];
-    switch (save_program(files_directory, cp866_to_utf8(name), ram, start, end)) {
+    const save_error saved = save_program(files_directory, cp866_to_utf8(name), ram, start, end);
+    if (saved != save_error::none) console_command_failed();
+    switch (saved) {
     case save_error::none:
         console_print(cp866("Сохранено '%s': %04X-%04X, контрольная сумма %04X\n"), name.c_str(), start, end,
                       unsigned(tape_checksum(ram + start, end - start + 1)));

@@ -1,5 +1,6 @@
 // Typing a text through the key queue, fed one character at a time so that a stop
 // takes effect at once and the progress counts what the machine really got.
+#include "console/commands.h"
 #include "app/typing.h"
 #include <cstdio>
 #include "app/commands.h"
@@ -76,5 +77,5 @@ void command_type(const console_args &args) {
         return;
     }
     if (args[0] == "stop") typing_stop();
-    else typing_start(args[0]);
+    else if (!typing_start(args[0])) console_command_failed();
 }

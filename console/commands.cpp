@@ -16,7 +16,18 @@ const console_command *find_command(const std::string &name) {
     return nullptr;
 }
 
+namespace {
+
+bool last_command_failed;
+
+}  // namespace
+
+void console_command_failed() { last_command_failed = true; }
+
+bool console_last_command_failed() { return last_command_failed; }
+
 void console_execute(const std::string &line) {
+    last_command_failed = false;
     std::string text = line;
     trim_spaces(text);
     if (text.empty()) return;
@@ -48,6 +59,7 @@ void console_execute(const std::string &line) {
         command->handler(args);
         return;
     }
+    console_command_failed();
     console_print(cp866("что такое \"%s\"?\n"), word.c_str());
 }
 

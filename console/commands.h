@@ -43,6 +43,14 @@ constexpr int HOTKEY_NAME_FIELD = 12;  // hotkeys are left-aligned in this many 
 // Splits line into a command word and arguments and runs the command.
 void console_execute(const std::string &line);
 
+// Said by a handler that could not do what its line asked (bad arguments, a file
+// refused, nothing written), and by console_execute for an unknown command, so
+// that a script's line fails. console_execute clears it before each command.
+void console_command_failed();
+
+// Whether the last command console_execute ran said console_command_failed.
+bool console_last_command_failed();
+
 // Removes leading and trailing spaces (20h only), in place; returns the result.
 std::string &trim_spaces(std::string &text);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include "text/cp866.h"
 
 console_state console = {0, 0, {}, 0, 0, false, CONSOLE_INITIAL_ALPHA, {}, {}, 0};
 
@@ -94,6 +95,8 @@ void console_print(const char *format, ...) {
     int length = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     if (length < 0) return;
+    if (console.echo) std::fputs(cp866_to_utf8(text).c_str(), console.echo);
+    if (console.capture) *console.capture += text;
     for (const char *p = text; *p; ++p) console_put_char(uint8_t(*p));
 }
 

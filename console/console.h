@@ -6,6 +6,7 @@
 // window-mode switches. Drawing it is display/console_layer.h.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct console_state {
     long prompt_scrolls = 0;                // prompt_scrolls times
     int drawn_row = 0, drawn_column = 0;  // the cursor as the editor left it; elsewhere, output
     long drawn_scrolls = 0;               // came in between and the line starts again below it
+    FILE *echo = nullptr;                 // where printed text also goes, as UTF-8 (a headless run's stdout)
+    std::string *capture = nullptr;       // when set, printed text is also appended here (CP866)
 };
 
 extern console_state console;
@@ -46,8 +49,9 @@ void console_set_geometry(int columns, int rows);
 // byte is stored and the cursor advances.
 void console_put_char(int ch);
 
-// printf-style into a 10240-byte buffer, then console_put_char for each byte.
-// Output longer than the buffer is cut. Never pass outside text as the format.
+// printf-style into a 10240-byte buffer, then console_put_char for each byte (and
+// the text to console.echo when set). Output longer than the buffer is cut. Never
+// pass outside text as the format.
 void console_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // A report of the machine (text/report.h) as console text: the program's sink.

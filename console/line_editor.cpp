@@ -4,6 +4,7 @@
 // scrolling. History is a ring with one index shared by storing and recalling.
 #include "console/line_editor.h"
 #include <algorithm>
+#include <cstdio>
 #include "console/commands.h"
 #include "console/console.h"
 #include "text/cp866.h"
@@ -95,6 +96,7 @@ void run_line() {
     place_cursor();
     console_put_char(LINE_FEED);
     const std::string line = console.line;
+    if (console.echo) std::fprintf(console.echo, ">%s\n", cp866_to_utf8(line).c_str());
     console.line.clear();
     console_execute(line);
     console.history[console.history_index] = line;
@@ -242,6 +244,12 @@ void console_start() {
     console.history_index = 0;
     console.line.clear();
     new_prompt();
+}
+
+void console_run_line(const std::string &line) {
+    before_edit();
+    set_line(line, std::string::npos);
+    run_line();
 }
 
 void console_key_down(SDLKey sym, SDLMod mod, uint16_t unicode) {

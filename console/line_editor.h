@@ -18,6 +18,10 @@ constexpr size_t CONSOLE_LINE_MAX = 512;  // characters; the rest of a longer pa
 // Start-up: empty history, index 0, the first prompt.
 void console_start();
 
+// A line run as if typed and then Return pressed (a script's console command):
+// it is shown after a prompt of its own, below any output that came in.
+void console_run_line(const std::string &line);
+
 // A key-down while the console is shown, with the event's modifiers and translated
 // character.
 void console_key_down(SDLKey sym, SDLMod mod, uint16_t unicode);
