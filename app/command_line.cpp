@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <cstdlib>
 #include "app/commands.h"
+#include "storage/files.h"
 
 #ifndef RADIOLA_VERSION
 #define RADIOLA_VERSION "unknown"
@@ -42,11 +43,6 @@ bool one_of(const std::string &word, const char *const (&words)[N], size_t &inde
     return false;
 }
 
-bool is_regular_file(const std::string &path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 bool is_directory(const std::string &path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -68,6 +64,7 @@ std::string apply_speed(const std::string &value, launch_options &o) {
     size_t index;
     if (!one_of(value, words, index)) return "expected real or max";
     o.speed = modes[index];
+    o.speed_given = true;
     return "";
 }
 
@@ -112,9 +109,35 @@ std::string apply_go(const std::string &value, launch_options &o) {
     return "";
 }
 
+// The file read whole into text, or why it cannot be.
+std::string read_whole(const std::string &path, std::string &text) {
+    static const struct {
+        file_refusal refusal;
+        const char *why;
+    } reasons[] = {
+        {file_refusal::missing, "no such file"},          {file_refusal::not_regular, "not a regular file"},
+        {file_refusal::empty, "the file is empty"},        {file_refusal::too_large, "the file is over 1 MB"},
+        {file_refusal::unreadable, "the file cannot be read"},
+    };
+    file_read_result read = file_read(path, COMMAND_LINE_FILE_LIMIT);
+    for (const auto &r : reasons)
+        if (r.refusal == read.refusal) return r.why;
+    text = std::move(read.bytes);
+    return "";
+}
+
 std::string apply_type(const std::string &value, launch_options &o) {
-    if (!is_regular_file(value)) return "no such file";
     o.type = value;
+    return read_whole(value, o.type_text);
+}
+
+std::string apply_script(const std::string &value, launch_options &o) {
+    o.script = value;
+    return read_whole(value, o.script_text);
+}
+
+std::string apply_headless(const std::string &, launch_options &o) {
+    o.headless = true;
     return "";
 }
 
@@ -144,6 +167,9 @@ const command_line_option command_line_options[] = {
     {"--files", "DIR", "the files directory (unless told, 'files' beside the program)", apply_files},
     {"--go", "ADDR", "start the loaded program at ADDR (hex) once the monitor is up", apply_go},
     {"--type", "FILE", "type a UTF-8 text file on the machine's keyboard", apply_type},
+    {"--script", "FILE", "run console commands and script lines from FILE, one a line", apply_script},
+    {"--headless", nullptr, "no window and no sound device, max speed, console output on standard output",
+     apply_headless},
     {nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -179,6 +205,7 @@ command_line_result command_line_parse(const std::vector<std::string> &args, lau
         const std::string why = option->apply(value, options);
         if (!why.empty()) return bad(name + " '" + value + "': " + why);
     }
+    if (options.headless && !options.speed_given) options.speed = PACING_MAX;
     if (options.help) return {COMMAND_LINE_DONE, command_line_usage()};
     if (options.version) return {COMMAND_LINE_DONE, command_line_version() + "\n"};
     return {COMMAND_LINE_RUN, ""};

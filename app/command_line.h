@@ -1,6 +1,7 @@
 #pragma once
 // The command line: options, each one row of a table, and at most one program
-// file. Parsing checks every value and opens nothing, so a mistake ends the
+// file. Parsing checks every value and opens nothing but the files --type and
+// --script name (read whole, through the one file reader), so a mistake ends the
 // program (status 2, one line on standard error) before any window opens;
 // start_up then applies what was asked for, each setting at its own moment.
 // Options take their value as the next argument or after '=' (--zoom 2,
@@ -12,12 +13,14 @@
 
 constexpr int EXIT_BAD_COMMAND_LINE = 2;  // the status of an unknown option or a bad value
 constexpr int NO_START_ADDRESS = -1;      // launch_options::go when --go is not given
+constexpr size_t COMMAND_LINE_FILE_LIMIT = 1024 * 1024;  // --type and --script files, far above any
 
 // What the command line asked for; the defaults are the program's own.
 struct launch_options {
     bool help = false;                     // --help: the usage, then leave
     bool version = false;                  // --version: the version, then leave
-    pacing_mode speed = PACING_REAL;       // --speed real|max
+    pacing_mode speed = PACING_REAL;       // --speed real|max; a headless run's is max unless told
+    bool speed_given = false;
     int zoom = 0;                          // --zoom 1..4; 0 leaves the window's own choice
     int memory = 32;                       // --memory 16|32
     screen_model screen = SCREEN_PLAIN;    // --screen plain|8275
@@ -26,7 +29,9 @@ struct launch_options {
     std::string files;                     // --files DIR; empty: beside the executable
     int go = NO_START_ADDRESS;             // --go ADDR: G ADDR typed once the monitor is up
     std::string type;                      // --type FILE: typed on the machine's keyboard
+    std::string type_text;                 // its UTF-8 text, read while parsing
     std::string script;                    // --script FILE: console commands run in order
+    std::string script_text;               // its lines, read while parsing
     bool headless = false;                 // --headless: no window, no sound device
     std::string program;                   // the one argument that is no option; empty: none
 };

@@ -13,6 +13,7 @@
 #include "app/debug_commands.h"
 #include "audio/sound.h"
 #include "debug/debugger.h"
+#include "app/script.h"
 #include "app/typing.h"
 #include "cpu/cpu.h"
 #include "display/frame.h"
@@ -114,13 +115,19 @@ void run_loop_after_slice(run_loop_state &state) {
     sound_after_run(!debugger.paused && pacing_is_paced(state.pacing, cpu.cycles));
 }
 
+void run_loop_between_slices() {
+    typing_feed();
+    start_up_when_monitor_up();
+    script_step();
+}
+
 bool run_loop_pass(run_loop_state &state) {
-    if (quit_signal) return false;
+    if (quit_signal || script.quit) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         if (!dispatch_event(event)) return false;
     bus_devices.host_seconds = time(nullptr);
-    typing_feed();
+    run_loop_between_slices();
     // A paused machine gets no time (a requested reset is still carried out), and
     // is anchored afresh when it goes on.
     state.pacing.paused = debugger.paused;
@@ -132,17 +139,20 @@ bool run_loop_pass(run_loop_state &state) {
     const int64_t burst_end = now + MAX_SPEED_BURST_US;
     // Keys are looked at before every slice: one that lands in a max-speed burst
     // must not be held down for the rest of it.
+    // Without a window nobody types at human speed: the key queue's own timing in
+    // machine time is all the monitor needs, so max speed stays max.
     for (;;) {
-        pacing_note_keys(state.pacing, typing_on_machine(), cpu.cycles);
-        const int64_t budget = pacing_budget(state.pacing, now, cpu.cycles);
+        if (!launch.headless) pacing_note_keys(state.pacing, typing_on_machine(), cpu.cycles);
+        const int64_t budget = script_budget(pacing_budget(state.pacing, now, cpu.cycles));
         if (budget <= 0) break;
         debugger_run(budget);
         run_loop_after_slice(state);
+        run_loop_between_slices();
         now = host_clock_us();
-        if (debugger.paused || now >= burst_end) break;
+        if (debugger.paused || script.quit || now >= burst_end) break;
     }
     shell_show_stop();
-    start_up_when_monitor_up();
+    run_loop_between_slices();
     if (now >= state.next_frame_us) run_frame(state, now);
     return true;
 }

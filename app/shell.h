@@ -76,11 +76,13 @@ void run_loop_set_mode(pacing_mode mode);
 // error, since the window hides the console.
 void start_up(int argc, char **argv);
 
+constexpr const char *HEADLESS_VIDEO_DRIVER = "dummy";  // SDL's driver that draws into memory only
+
 // Machine time the monitor's cold start is given to reach its first prompt.
 constexpr int64_t MONITOR_UP_CYCLES = 400000;  // 200 ms
 
 // Each pass: once the monitor is up after start-up, the command line's --go and
-// --type are typed (in that order), once.
+// --type are typed (in that order) and its --script starts, once.
 void start_up_when_monitor_up();
 
 // SIGHUP, SIGTERM and SIGINT set quit_signal, so that they end the program the
@@ -94,6 +96,11 @@ void run_frame(run_loop_state &state, int64_t now_us);
 // What follows every slice: the speaker's edges to the sound, and whatever else
 // must see each slice of machine time.
 void run_loop_after_slice(run_loop_state &state);
+
+// Between slices and once a pass: the next character typed, the command line's
+// start once the monitor is up, the script's next lines. A max-speed burst is
+// seconds of machine time, which none of them may wait out.
+void run_loop_between_slices();
 
 // One pass: every pending event, then the slices the pacing makes due (at max
 // speed, MAX_SPEED_BURST_US of them), then a frame if one is due. Returns false

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/host_keys.h"
 #include "app/shell.h"
+#include "app/script.h"
 #include "app/typing.h"
 #include "audio/sound.h"
 #include "console/console.h"
@@ -90,6 +91,8 @@ void catch_quit_signals() {
 
 void start_up(int argc, char **argv) {
     parse_command_line(argc, argv);
+    // Without a window SDL draws into memory: screenshot and the rest work as in one.
+    if (launch.headless) setenv("SDL_VIDEODRIVER", HEADLESS_VIDEO_DRIVER, 1);
     if (SDL_Init(0) < 0) {
         std::fprintf(stderr, "Unable to init SDL, error: %s\n", SDL_GetError());
         std::exit(1);
@@ -109,19 +112,23 @@ void start_up(int argc, char **argv) {
     host_keys_start();
     if (!launch.program.empty()) load_program_at_start_up(launch.program.c_str());
     tape.auto_mode = true;
-    sound_start();
+    if (launch.headless) sound.why_silent = cp866("без окна и звука (--headless)");
+    else sound_start();
     sound.enabled = launch.sound;
     report_set_sink(console_print_report);
+    console.echo = launch.headless ? stdout : nullptr;
     console_print_report(start_up_reports);
     console_start();
     monitor_up_done = false;
+    script = script_state{};
 }
 
 void start_up_when_monitor_up() {
     if (monitor_up_done || machine.reset_requested || cpu.cycles < MONITOR_UP_CYCLES) return;
     monitor_up_done = true;
     if (launch.go != NO_START_ADDRESS) type_start_directive(launch.go);
-    if (!launch.type.empty()) typing_start_text(utf8_to_cp866(launch.type), read_file(launch.type.c_str()));
+    if (!launch.type.empty()) typing_start_text(utf8_to_cp866(launch.type), launch.type_text);
+    if (!launch.script.empty()) script_start(launch.script, launch.script_text, launch.headless);
 }
 
 std::string temporary_directory() {

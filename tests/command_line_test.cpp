@@ -36,7 +36,11 @@ TEST(CommandLine, GoodValuesLandInTheOptions) {
         {{"--files", "."}, [](const launch_options &o) { return o.files == "."; }},
         {{"--go", "ffff"}, [](const launch_options &o) { return o.go == 0xFFFF; }},
         {{"--go", "0"}, [](const launch_options &o) { return o.go == 0; }},
-        {{"--type", "cli text.txt"}, [](const launch_options &o) { return o.type == "cli text.txt"; }},
+        {{"--type", "cli text.txt"},
+         [](const launch_options &o) { return o.type == "cli text.txt" && o.type_text == "hello\n"; }},
+        {{"--script", "cli text.txt"}, [](const launch_options &o) { return o.script_text == "hello\n"; }},
+        {{"--headless"}, [](const launch_options &o) { return o.headless && o.speed == PACING_MAX; }},
+        {{"--speed", "real", "--headless"}, [](const launch_options &o) { return o.headless && o.speed == PACING_REAL; }},
         {{"game.rk"}, [](const launch_options &o) { return o.program == "game.rk"; }},
         {{"--zoom", "2", "игра.rk", "--sound=on"},
          [](const launch_options &o) { return o.program == "игра.rk" && o.zoom == 2 && o.sound; }},
@@ -54,6 +58,7 @@ TEST(CommandLine, GoodValuesLandInTheOptions) {
 }
 
 TEST(CommandLine, MistakesAreOneLineNamingWhatIsWrong) {
+    std::ofstream("cli empty.txt").close();
     const struct {
         std::vector<std::string> args;
         const char *said;
@@ -75,7 +80,10 @@ TEST(CommandLine, MistakesAreOneLineNamingWhatIsWrong) {
         {{"--go", "0x100"}, "--go '0x100'"},
         {{"--files", "no-such-dir"}, "--files 'no-such-dir': no such directory"},
         {{"--type", "no-such.txt"}, "--type 'no-such.txt': no such file"},
-        {{"--type", "."}, "--type '.': no such file"},
+        {{"--type", "."}, "--type '.': not a regular file"},
+        {{"--script", "no-such-script.txt"}, "--script 'no-such-script.txt': no such file"},
+        {{"--script", "cli empty.txt"}, "--script 'cli empty.txt': the file is empty"},
+        {{"--headless=yes"}, "--headless takes no value"},
         {{"--help=yes"}, "--help takes no value"},
         {{"a.rk", "b.rk"}, "one program file only, not both 'a.rk' and 'b.rk'"},
         {{"--zoom", "2", "--help", "--memory", "8"}, "--memory '8'"},
@@ -87,6 +95,7 @@ TEST(CommandLine, MistakesAreOneLineNamingWhatIsWrong) {
         EXPECT_TRUE(holds(result.text, std::string("radiola: ") + c.said)) << result.text;
         EXPECT_EQ(result.text.find('\n'), result.text.size() - 1) << result.text;
     }
+    std::remove("cli empty.txt");
 }
 
 TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
