@@ -24,7 +24,7 @@ namespace {
 
 constexpr double MAX_WAIT_SECONDS = 1e6;  // far beyond any test, and well inside int64_t cycles
 constexpr int MAX_EXIT_STATUS = 255;
-constexpr size_t SCREEN_SHAPE_BYTES = 4;  // address and grid, kept before the screen's bytes
+constexpr size_t SCREEN_SHAPE_BYTES = 5;  // address, grid and model, kept before the screen's bytes
 
 // Ends the run with status 1, the line named on standard error.
 void fail(const std::string &why) {
@@ -264,12 +264,15 @@ bool script_screen_shows(const std::string &text) {
     static std::vector<uint8_t> seen_bytes;
     static std::string seen_text;
     const screen_view view = screen_current_view();
+    // The 8275 model blinks in machine time: its text is always made afresh.
+    if (view.model == SCREEN_8275) return screen_text(view).find(text) != std::string::npos;
     const size_t cells = size_t(view.columns) * size_t(view.rows);
     std::vector<uint8_t> bytes(SCREEN_SHAPE_BYTES + cells);
     bytes[0] = uint8_t(view.address >> 8);
     bytes[1] = uint8_t(view.address);
     bytes[2] = uint8_t(view.columns);
     bytes[3] = uint8_t(view.rows);
+    bytes[4] = uint8_t(view.model);
     // The screen wraps at FFFFh as the DMA address counter does.
     const size_t before_wrap = std::min(cells, size_t(0x10000) - view.address);
     std::memcpy(&bytes[SCREEN_SHAPE_BYTES], view.memory + view.address, before_wrap);
