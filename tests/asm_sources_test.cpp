@@ -56,7 +56,7 @@ byte_map hex_file(const std::string &path) {
 
 TEST(AsmSources, ShippedProgramsMatchTheBuildsHexFiles) {
     const std::string directory = std::string(RADIOLA_BUILD_DIR) + "/programs";
-    for (const char *name : {"snake", "chars", "music"}) {
+    for (const char *name : {"snake", "chars", "music", "codes"}) {
         const byte_map ours = assembled(directory, std::string(name) + ".asm");
         const byte_map theirs = hex_file(directory + "/" + name + ".hex");
         EXPECT_FALSE(theirs.empty()) << name;

@@ -158,6 +158,31 @@ TEST(ShippedPrograms, CharsShowsTheSetTheMosaicAndTheControlCodes) {
     EXPECT_EQ(cursor_row(), 1);
 }
 
+// Each page sets the display controller up again: the transparent and the
+// non-transparent field attribute mode, then the four cursor formats, then the
+// monitor's own set-up. Every row with codes ends in F1h in its buffer's last byte.
+TEST(ShippedPrograms, CodesProgramsEachModeAndFormatThenTheMonitorsAgain) {
+    start("codes.rk", "800");
+    run_cycles(CLOCK_HZ / 2);
+    const uint16_t buffer_row_4 = uint16_t(SCREEN_32 + (4 + FIRST_TEXT_ROW) * BUFFER_COLUMNS);
+    EXPECT_EQ(machine_video.cursor_format, 0x93);
+    EXPECT_EQ(machine_video.row_format, 0x99);
+    EXPECT_EQ(machine_video.screen_address, SCREEN_32);
+    EXPECT_EQ(text_row(4).substr(0, 28), "90  REVERSE                \x90");
+    EXPECT_EQ(ram[buffer_row_4 + BUFFER_COLUMNS - 1], 0xF1);
+    EXPECT_EQ(text_row(17).substr(0, 32), "F1  END OF ROW, DMA STOP: SHOWN\xF1");
+    for (const int format : {0xD3, 0x83, 0x93, 0xA3, 0xB3}) {
+        next_page(0.5);
+        EXPECT_EQ(machine_video.cursor_format, format);
+    }
+    EXPECT_EQ(text_row(2), "B3  UNDERLINE: X");
+    EXPECT_EQ(cursor_column(), 15) << "on the X";
+    press(KEY_SPACE);
+    run(SETTLE_STEPS);
+    EXPECT_EQ(machine_video.cursor_format, 0x93);
+    EXPECT_EQ(text_row(1), "-->");
+}
+
 // Where the snake's head is, by its arrow; rows -1 when there is none.
 struct head_at {
     int row = -1, column = -1;
@@ -281,6 +306,7 @@ TEST(ShippedPrograms, EachFindsTheScreenOfTheSixteenKilobyteMonitorToo) {
         {"snake.rk", "1000", 1, 0, 0x12},
         {"chars.rk", "800", 11, 9, 0x41},
         {"music.rk", "100", 6, 13, 0x7F},
+        {"codes.rk", "800", 4, 27, 0x90},
     };
     for (const program_case &c : cases) {
         start(c.file, c.address, 16);
