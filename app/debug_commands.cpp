@@ -12,6 +12,7 @@
 #include "bus/bus.h"
 #include "console/console.h"
 #include "cpu/cpu.h"
+#include "cpu/cpu_debug.h"
 #include "cpu/disasm.h"
 #include "app/screen_files.h"
 #include "debug/debugger.h"
@@ -29,6 +30,8 @@ constexpr uint32_t MEM_DEFAULT_COUNT = 0x80;  // eight rows
 constexpr uint32_t MEM_ROW = 16;
 constexpr uint32_t MEM_GROUP = 4;             // bytes between two spaces of a row
 constexpr int LINE_SIZE = 32;
+constexpr uint32_t HISTORY_DEFAULT_COUNT = 0x10;
+constexpr size_t HISTORY_ROW = 8;             // addresses a row of `history` shows
 
 // The character a machine code shows on the screen, as a console cell: the
 // console's CP866 glyph for the same letter, sign or line, or "." where there is
@@ -132,8 +135,10 @@ void list_watches() {
         return;
     }
     console_print("%s", cp866("наблюдение:"));
-    for (const debugger_watch &watch : debugger.watches)
-        console_print(" %04X-%04X", watch.start, unsigned(watch.start + watch.count - 1));
+    for (const debugger_watch &watch : debugger.watches) {
+        console_print(watch.reads ? " r:%04X" : " %04X", watch.start);
+        if (watch.count > 1) console_print("-%04X", unsigned(watch.start + watch.count - 1));
+    }
     console_print("\n");
 }
 
@@ -197,8 +202,12 @@ void shell_show_stop() {
         console_print(cp866("точка останова %s\n"), address_text(stop.address).c_str());
         break;
     case DEBUG_STOP_WATCH:
-        console_print(cp866("запись в %s: %02X -> %02X\n"), address_text(stop.address).c_str(), stop.old_value,
-                      stop.new_value);
+        if (stop.read)
+            console_print(cp866("чтение из %s: %02X"), address_text(stop.address).c_str(), stop.new_value);
+        else
+            console_print(cp866("запись в %s: %02X -> %02X"), address_text(stop.address).c_str(), stop.old_value,
+                          stop.new_value);
+        console_print(cp866(", команда %s\n"), address_text(stop.instruction).c_str());
         break;
     case DEBUG_STOP_GO: console_print(cp866("достигнут адрес %s\n"), address_text(stop.address).c_str()); break;
     case DEBUG_STOP_OUT: console_print("%s", cp866("возврат из подпрограммы\n")); break;
@@ -317,13 +326,17 @@ add_result add_breakpoint(const console_args &args, uint32_t address) {
     return ADDED;
 }
 
-add_result add_watch(const console_args &args, uint32_t address) {
+// addr [ count ], after the "r" of a read watch when reads.
+add_result add_watch_of(const console_args &args, size_t first, uint32_t address, bool reads) {
     uint32_t count = 1;
-    if (args.size() > 2) return BAD_WORDS;
-    if (args.size() > 1 && (!parse_hex_word(args[1], MEMORY_SIZE - address, count) || count == 0)) return BAD_WORDS;
-    debugger_add_watch(uint16_t(address), count);
+    if (args.size() > first + 2) return BAD_WORDS;
+    if (args.size() > first + 1 && (!parse_hex_word(args[first + 1], MEMORY_SIZE - address, count) || count == 0))
+        return BAD_WORDS;
+    debugger_add_watch(uint16_t(address), count, reads);
     return ADDED;
 }
+
+add_result add_watch(const console_args &args, uint32_t address) { return add_watch_of(args, 0, address, false); }
 
 const address_list breakpoint_list = {"break", list_breakpoints, debugger_clear_breakpoints,
                                       debugger_remove_breakpoint, cp866("точки останова %04X нет\n"),
@@ -335,7 +348,34 @@ const address_list watch_list = {"watch", list_watches, debugger_clear_watches, 
 
 void command_break(const console_args &args) { edit_address_list(breakpoint_list, args); }
 
-void command_watch(const console_args &args) { edit_address_list(watch_list, args); }
+void command_watch(const console_args &args) {
+    if (args.size() < 2 || args[0] != "r") {
+        edit_address_list(watch_list, args);
+        return;
+    }
+    uint32_t address;
+    if (!parse_address_word(args[1], address) || add_watch_of(args, 1, address, true) != ADDED) {
+        print_usage("watch");
+        return;
+    }
+    list_watches();
+}
+
+void command_history(const console_args &args) {
+    uint32_t count = HISTORY_DEFAULT_COUNT;
+    if (args.size() > 1 || (!args.empty() && (!parse_hex_word(args[0], CPU_HISTORY_SIZE, count) || count == 0))) {
+        print_usage("history");
+        return;
+    }
+    std::vector<uint16_t> addresses(count);
+    addresses.resize(size_t(cpu_history(addresses.data(), int(count))));
+    if (addresses.empty()) {
+        console_print("%s", cp866("история пуста\n"));
+        return;
+    }
+    for (size_t i = 0; i < addresses.size(); ++i)
+        console_print("%04X%s", addresses[i], (i + 1) % HISTORY_ROW == 0 || i + 1 == addresses.size() ? "\n" : " ");
+}
 
 namespace {
 

@@ -12,7 +12,8 @@ void command_over(const console_args &args);   // one instruction, a call run th
 void command_out(const console_args &args);    // until the current routine returns
 void command_go(const console_args &args);     // addr: until PC gets there, once
 void command_break(const console_args &args);  // [ addr [ if condition ] | clear | -addr ]
-void command_watch(const console_args &args);  // [ addr [ count ] | clear | -addr ]
+void command_watch(const console_args &args);  // [ [ r ] addr [ count ] | clear | -addr ]
+void command_history(const console_args &args);  // [ n ]: the last n executed addresses (1 .. 400h)
 void command_trace(const console_args &args);  // [ on [ name ] | off ]: a line per instruction into a file
 void command_regs(const console_args &args);   // [ name value ]
 void command_mem(const console_args &args);    // addr [ count ]

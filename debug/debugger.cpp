@@ -1,17 +1,21 @@
 // Pause, steps, out, go, breakpoints and watches on top of the machine's slices.
+// Watches and out use the processor's debug hooks (cpu/cpu_debug.h); with none of
+// them set a slice is the processor's plain run.
 #include "debug/debugger.h"
 #include <algorithm>
 #include <cstring>
 #include "bus/bus.h"
 #include "cpu/cpu.h"
+#include "cpu/cpu_debug.h"
 #include "cpu/disasm.h"
 #include "machine/machine.h"
 #include "machine/monitor.h"
-#include "debug/trace.h"
 
 debugger_state debugger;
 
 namespace {
+
+constexpr uint16_t DEVICE_MIRROR_BIT = 0x1000;  // the address bit device writes do not decode
 
 // CALL, the eight Ccc and the eight RST: the instructions `over` runs through.
 bool is_call(uint8_t opcode) {
@@ -23,19 +27,51 @@ bool is_call(uint8_t opcode) {
 // RET and the eight Rcc: what ends a routine for `out`.
 bool is_return(uint8_t opcode) { return opcode == 0xC9 || (opcode & 0xC7) == 0xC0; }
 
+// Device registers whose writes arrive through either address of a pair (the
+// tape line's 8002h is wired to its own address only).
+bool is_mirrored_device(uint16_t address) {
+    const uint16_t m = address & DEVICE_MIRROR_MASK;
+    return address >= FIRST_DEVICE && address < ROM_START &&
+           (m == KEYBOARD_CONTROL || m == CRT_PARAMETER || m == CRT_COMMAND || m == DMA_CH2_ADDRESS ||
+            m == DMA_CH2_COUNT || m == DMA_MODE);
+}
+
 void end_target() {
     if (debugger.target.active && debugger.target.breakpoint_added) cpu_set_breakpoint(debugger.target.address, false);
     debugger.target = debugger_target{};
 }
 
+// Before an instruction while an out runs: the one just run (the newest in the
+// history) was a return that took the stack above where the out began. The
+// difference is taken signed, so that a stack that wraps from FFFFh to 0000h on
+// the way up still rises.
+bool out_reached() {
+    uint16_t last;
+    if (cpu_history(&last, 1) != 1 || !is_return(ram[last])) return false;
+    return int16_t(uint16_t(cpu.SP - debugger.out_stack)) > 0;
+}
+
+void set_out(bool on) {
+    debugger.out_running = on;
+    cpu_set_instruction_check(on ? out_reached : nullptr);
+    cpu_debug_changed();
+}
+
 // Every stop ends what was running towards one of its own (over, go, out).
-void stop(debugger_stop_kind kind, uint16_t address = 0, uint8_t old_value = 0, uint8_t new_value = 0) {
+void stop(const debugger_stop &what) {
     end_target();
-    debugger.out_running = false;
+    if (debugger.out_running) set_out(false);
     debugger.paused = true;
     debugger.resuming = true;
     debugger.stop_pending = true;
-    debugger.last_stop = {kind, address, old_value, new_value};
+    debugger.last_stop = what;
+}
+
+void stop(debugger_stop_kind kind, uint16_t address = 0) {
+    debugger_stop what{};
+    what.kind = kind;
+    what.address = address;
+    stop(what);
 }
 
 // The machine goes on from a stop (or from where it was paused): the registers
@@ -57,27 +93,32 @@ void start_target(debugger_stop_kind kind, uint16_t address, bool checks_stack, 
     if (debugger.target.breakpoint_added) cpu_set_breakpoint(address, true);
 }
 
-void take_watched_bytes() {
-    debugger.watched_bytes.clear();
-    for (const debugger_watch &watch : debugger.watches)
-        debugger.watched_bytes.insert(debugger.watched_bytes.end(), ram + watch.start, ram + watch.start + watch.count);
+// The processor's watch map from the watches: every byte of each, a device
+// register's twin address too.
+void map_watches() {
+    std::memset(cpu_watch_map, 0, sizeof cpu_watch_map);
+    for (const debugger_watch &watch : debugger.watches) {
+        const uint8_t bits = uint8_t(CPU_WATCH_WRITE | (watch.reads ? CPU_WATCH_READ : 0));
+        for (uint32_t i = 0; i < watch.count; ++i) {
+            const uint16_t address = uint16_t(watch.start + i);
+            cpu_watch_map[address] |= bits;
+            if (is_mirrored_device(address)) cpu_watch_map[address ^ DEVICE_MIRROR_BIT] |= CPU_WATCH_WRITE;
+        }
+    }
+    cpu_debug_changed();
 }
 
-// After an instruction: the first watched byte it changed becomes a stop.
-bool watch_hit() {
-    const uint8_t *before = debugger.watched_bytes.data();
-    for (const debugger_watch &watch : debugger.watches) {
-        const uint8_t *now = ram + watch.start;
-        if (std::memcmp(before, now, watch.count) != 0) {
-            uint32_t i = 0;
-            while (before[i] == now[i]) ++i;
-            stop(DEBUG_STOP_WATCH, uint16_t(watch.start + i), before[i], now[i]);
-            take_watched_bytes();
-            return true;
-        }
-        before += watch.count;
-    }
-    return false;
+// After a slice or a step that a watched access ended.
+void stop_at_access() {
+    const cpu_access &access = cpu_watch_access;
+    debugger_stop what{};
+    what.kind = DEBUG_STOP_WATCH;
+    what.address = access.address;
+    what.old_value = access.old_value;
+    what.new_value = access.value;
+    what.read = access.kind == CPU_WATCH_READ;
+    what.instruction = access.instruction;
+    stop(what);
 }
 
 // PC stands at a breakpoint: the user's, or the run's own target. Returns
@@ -103,47 +144,40 @@ bool at_breakpoint() {
     return is_user_breakpoint(cpu.PC) || (debugger.target.active && cpu.PC == debugger.target.address);
 }
 
-// Before an instruction while an out runs: the one just run was a return that
-// took the stack above where the out began. The difference is taken signed, so
-// that a stack that wraps from FFFFh to 0000h on the way up still rises.
-bool out_reached() {
-    if (debugger.out_after_return && int16_t(uint16_t(cpu.SP - debugger.out_stack)) > 0) {
+// What ended a slice or a step, made a stop: a watched access or the check.
+// Returns whether the machine stopped.
+bool stopped_by_hooks() {
+    if (cpu_last_stop == CPU_STOP_WATCH) {
+        stop_at_access();
+        return true;
+    }
+    if (cpu_last_stop == CPU_STOP_CHECK || (debugger.out_running && out_reached())) {
         stop(DEBUG_STOP_OUT, cpu.PC);
         return true;
     }
-    debugger.out_after_return = is_return(ram[cpu.PC]);
     return false;
 }
 
 // One instruction as a slice of the machine runs it. Returns whether it stopped
-// the machine (a watch).
+// the machine (a watch, an out).
 bool one_instruction() {
-    const uint16_t pc = cpu.PC;
     machine_run(1);
-    if (trace_running()) trace_instruction(pc);
-    return !debugger.watches.empty() && watch_hit();
-}
-
-// Instruction by instruction, for watches, out and the trace: a breakpoint is checked before
-// each instruction but the first, as the processor's own runs do.
-int64_t stepped_run(int64_t budget) {
-    take_watched_bytes();
-    const int64_t start = cpu.cycles;
-    for (bool first = true; !debugger.paused && cpu.cycles - start < budget; first = false) {
-        if (!first && at_breakpoint() && reached_breakpoint()) break;
-        if (debugger.out_running && out_reached()) break;
-        one_instruction();
-    }
-    return cpu.cycles - start;
+    return stopped_by_hooks();
 }
 
 // A slice that begins at a breakpoint stops there at once (the processor's run
 // never stops on its first instruction), unless the machine stopped there and is
-// now going on from it.
+// now going on from it. An out whose return ended the last slice stops here too,
+// since the check never sees the first instruction of a run.
 bool stops_before_slice() {
     const bool resuming = debugger.resuming;
     debugger.resuming = false;
-    return !resuming && at_breakpoint() && reached_breakpoint();
+    if (!resuming && at_breakpoint() && reached_breakpoint()) return true;
+    if (debugger.out_running && out_reached()) {
+        stop(DEBUG_STOP_OUT, cpu.PC);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -154,14 +188,16 @@ int64_t debugger_run(int64_t budget) {
         return 0;
     }
     if (stops_before_slice()) return 0;
-    if (!debugger.watches.empty() || debugger.out_running || trace_running()) return stepped_run(budget);
     const int64_t start = cpu.cycles;
     machine_run(budget);
     // A breakpoint that is not a stop (a recursion of a call being stepped over, a
     // condition that does not hold) ends the processor's run early: the rest of
     // the slice runs on from it.
-    while (cpu.cycles - start < budget && cpu_last_stop == CPU_STOP_BREAKPOINT && !reached_breakpoint())
+    for (;;) {
+        if (stopped_by_hooks()) break;
+        if (cpu.cycles - start >= budget || cpu_last_stop != CPU_STOP_BREAKPOINT || reached_breakpoint()) break;
         machine_run(budget - (cpu.cycles - start));
+    }
     return cpu.cycles - start;
 }
 
@@ -179,8 +215,7 @@ void debugger_step(int count) {
     leave_stop();
     debugger.paused = true;
     end_target();
-    debugger.out_running = false;
-    take_watched_bytes();
+    if (debugger.out_running) set_out(false);
     for (int i = 0; i < count; ++i) {
         if (i > 0 && at_breakpoint() && reached_breakpoint()) return;
         if (one_instruction()) return;
@@ -192,12 +227,11 @@ void debugger_over() {
     leave_stop();
     debugger.paused = true;
     end_target();
-    debugger.out_running = false;
+    if (debugger.out_running) set_out(false);
     const uint16_t pc = cpu.PC;
     const uint16_t next = uint16_t(pc + instruction_length(pc));
     const uint16_t stack = cpu.SP;
     const bool call = is_call(ram[pc]);
-    take_watched_bytes();
     if (one_instruction()) return;
     if (!call || cpu.PC == next) {
         stop(DEBUG_STOP_STEP);
@@ -210,16 +244,15 @@ void debugger_over() {
 void debugger_out() {
     if (debugger.paused) leave_stop();
     end_target();
-    debugger.out_running = true;
     debugger.out_stack = cpu.SP;
-    debugger.out_after_return = false;
+    set_out(true);
     debugger.paused = false;
 }
 
 void debugger_go(uint16_t address) {
     if (debugger.paused) leave_stop();
     end_target();
-    debugger.out_running = false;
+    if (debugger.out_running) set_out(false);
     start_target(DEBUG_STOP_GO, address, false, 0);
     debugger.paused = false;
 }
@@ -254,9 +287,9 @@ void debugger_clear_breakpoints() {
     while (!debugger.breakpoints.empty()) debugger_remove_breakpoint(debugger.breakpoints.back().address);
 }
 
-void debugger_add_watch(uint16_t start, uint32_t count) {
-    debugger.watches.push_back({start, count});
-    take_watched_bytes();
+void debugger_add_watch(uint16_t start, uint32_t count, bool reads) {
+    debugger.watches.push_back({start, count, reads});
+    map_watches();
 }
 
 bool debugger_remove_watch(uint16_t start) {
@@ -264,13 +297,13 @@ bool debugger_remove_watch(uint16_t start) {
                               [start](const debugger_watch &watch) { return watch.start == start; });
     if (found == debugger.watches.end()) return false;
     debugger.watches.erase(found);
-    take_watched_bytes();
+    map_watches();
     return true;
 }
 
 void debugger_clear_watches() {
     debugger.watches.clear();
-    debugger.watched_bytes.clear();
+    map_watches();
 }
 
 bool debugger_take_stop(debugger_stop &stop) {
@@ -282,7 +315,9 @@ bool debugger_take_stop(debugger_stop &stop) {
 
 void debugger_reset() {
     end_target();
+    set_out(false);
     debugger_clear_breakpoints();
     cpu_clear_breakpoints();
     debugger = debugger_state{};
+    map_watches();
 }

@@ -2,14 +2,16 @@
 // The debugger: the machine paused and resumed, stepped an instruction at a time
 // or over a call, run until the current routine returns (out) or to an address
 // (go), stopped before the instruction at a breakpoint (when its condition, if it
-// has one, holds) and after an instruction that changes a watched byte. It knows
-// no host: the shell runs the machine through debugger_run and shows the stops it
-// takes with debugger_take_stop.
+// has one, holds) and after an instruction that accesses a watched address. It
+// knows no host: the shell runs the machine through debugger_run and shows the
+// stops it takes with debugger_take_stop.
 //
-// A watch compares the watched bytes after every instruction, so it sees the
-// processor's writes that change a byte; a write of the value a byte already
-// holds, and anything written between two slices (a program load, a poke), is no
-// stop. Left out: counts, watches on reads.
+// A watch stops after every write the program makes to a watched address, the
+// value it held included, and a read watch after every read as well; device
+// registers are watched like memory (the twin address a device register also
+// answers to included). Bytes written from outside the processor (a program load,
+// a poke) are no access. A breakpoint's condition is tried when PC reaches it, so
+// a condition costs nothing until then. Left out: hit counts, watches on ports.
 #include <cstdint>
 #include <vector>
 #include "cpu/cpu.h"
@@ -28,9 +30,11 @@ enum debugger_stop_kind : uint8_t {
 
 struct debugger_stop {
     debugger_stop_kind kind;
-    uint16_t address;    // the breakpoint, the go's address, or the watched byte that changed
-    uint8_t old_value;   // a watched byte before the instruction
-    uint8_t new_value;   // and after it
+    uint16_t address;      // the breakpoint, the go's address, or the watched address accessed
+    uint8_t old_value;     // a watched byte before a write
+    uint8_t new_value;     // the byte written or read
+    bool read;             // a watch stop on a read
+    uint16_t instruction;  // a watch stop: where the instruction that accessed starts
 };
 
 struct debugger_breakpoint {
@@ -42,6 +46,7 @@ struct debugger_breakpoint {
 struct debugger_watch {
     uint16_t start;
     uint32_t count;  // 1 .. 10000h - start
+    bool reads;      // reads stop too, not only writes
 };
 
 // Where the run itself is to stop: the return of a call stepped over, or the
@@ -59,11 +64,9 @@ struct debugger_state {
     bool paused;                                // nothing runs; machine time stands still
     std::vector<debugger_breakpoint> breakpoints;  // in the order they were set
     std::vector<debugger_watch> watches;        // in the order they were set
-    std::vector<uint8_t> watched_bytes;         // every watch's bytes at the last look, in order
     debugger_target target;
     bool out_running;                           // running until the current routine returns
     uint16_t out_stack;                         // SP when the out began
-    bool out_after_return;                      // the instruction just run was a return
     bool resuming;                              // going on from a stop: its breakpoint is passed
     bool stop_pending;                          // a stop the shell has not shown yet
     debugger_stop last_stop;
@@ -107,9 +110,10 @@ bool debugger_set_breakpoint(uint16_t address, const debugger_condition *conditi
 bool debugger_remove_breakpoint(uint16_t address);
 void debugger_clear_breakpoints();
 
-// Watches: count bytes from start (count 1 .. 10000h - start). Removing takes the
-// watch that starts at that address; false when there is none.
-void debugger_add_watch(uint16_t start, uint32_t count);
+// Watches: count bytes from start (count 1 .. 10000h - start), on writes or on
+// reads as well. Removing takes the watch that starts at that address; false when
+// there is none.
+void debugger_add_watch(uint16_t start, uint32_t count, bool reads = false);
 bool debugger_remove_watch(uint16_t start);
 void debugger_clear_watches();
 

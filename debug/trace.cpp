@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 #include "cpu/cpu.h"
+#include "cpu/cpu_debug.h"
 #include "cpu/disasm.h"
 #include "storage/new_file.h"
 
@@ -18,6 +19,12 @@ constexpr int DISASM_SIZE = 64;
 constexpr char HEX[] = "0123456789ABCDEF";
 
 uint64_t buffered_lines;  // lines in the buffer, not yet written
+
+// The processor calls the trace after every instruction while one runs.
+void hook(bool on) {
+    cpu_set_trace(on ? trace_instruction : nullptr);
+    cpu_debug_changed();
+}
 long written_bytes;       // what the file holds: whole lines
 
 char *put_hex(char *out, unsigned value, int digits) {
@@ -62,6 +69,7 @@ void flush() {
     trace.file = nullptr;
     trace.used = 0;
     buffered_lines = 0;
+    hook(false);
 }
 
 }  // namespace
@@ -80,6 +88,7 @@ int trace_start(const std::string &path) {
     trace.failure_pending = false;
     buffered_lines = 0;
     written_bytes = 0;
+    hook(true);
     return 0;
 }
 
@@ -124,6 +133,7 @@ int trace_stop(uint64_t &lines) {
     }
     const int error = std::fclose(trace.file) == 0 ? 0 : (errno ? errno : EIO);
     trace.file = nullptr;
+    hook(false);
     return error;
 }
 

@@ -53,7 +53,7 @@ TEST_F(ConsoleLineEditor, TabCompletion) {
         const char *rows[3];   // rows 0..2 afterwards, trailing blanks dropped
     } cases[] = {
         {"", "", {">", "memory clear reset alpha disasm ls load tape save zoom screensho",
-                  "t copy screen pause cont step over out go break watch trace regs"}},  // the rest on the next row
+                  "t copy screen pause cont step over out go break watch history tr"}},  // the rest on the next row
         {"c", "c", {">c", "clear copy cont", ">c"}},
         {"l", "l", {">l", "ls load", ">l"}},
         {"lo", "load", {">load", "", ""}},
@@ -207,7 +207,7 @@ TEST(ConsoleComplete, MatchesWholeLineAsPrefixInTableOrder) {
     EXPECT_EQ(console_complete("Tape").candidates, std::vector<std::string>{});
     EXPECT_EQ(console_complete("tape ").candidates, std::vector<std::string>{});
     EXPECT_EQ(console_complete("tape pl").candidates, std::vector<std::string>{}) << "its file word is not completed";
-    EXPECT_EQ(console_complete("").candidates.size(), 29u);
+    EXPECT_EQ(console_complete("").candidates.size(), 30u);
 }
 
 // The grid's rows 0 .. last joined, without the blanks at the end.

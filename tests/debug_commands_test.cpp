@@ -13,6 +13,7 @@
 #include "cpu/cpu.h"
 #include "debug/debugger.h"
 #include "debug/trace.h"
+#include "machine/keyboard.h"
 #include "machine/monitor.h"
 #include "tape/tape.h"
 #include "text/cp866.h"
@@ -212,7 +213,7 @@ TEST_F(DebugCommands, AStopOpensTheConsoleWithWhyAndTheLineAtPc) {
     for (int i = 0; i < 10 && !debugger.paused; ++i) debugger_run(100);
     reset_console_grid();
     shell_show_stop();
-    EXPECT_EQ(console_row_trimmed(0), cp866("запись в 2000: 55 -> 01"));
+    EXPECT_EQ(console_row_trimmed(0), cp866("запись в 2000: 55 -> 01, команда 0102"));
     EXPECT_EQ(console_row_trimmed(1).substr(0, 4), "0105");
 }
 
@@ -267,6 +268,45 @@ TEST_F(DebugCommands, TraceOnAndOffSayTheFileAndItsLines) {
         EXPECT_EQ(console_row_trimmed(0), find_command("trace")->usage) << line;
     }
     EXPECT_FALSE(trace_running());
+}
+
+TEST_F(DebugCommands, ReadWatchesAndTheHistory) {
+    // 0100  LDA 8001   0103  STA 2000   0106  JMP 0100
+    const uint8_t loop[] = {0x3A, 0x01, 0x80, 0x32, 0x00, 0x20, 0xC3, 0x00, 0x01};
+    std::memcpy(ram + 0x0100, loop, sizeof loop);
+    cpu.PC = 0x0100;
+    keyboard_reset();
+    console_execute("history");
+    EXPECT_EQ(console_row_trimmed(0), cp866("история пуста"));
+    console_execute("watch r 8001");
+    console_execute("watch 2000 10");
+    EXPECT_EQ(console_row_trimmed(2), std::string(cp866("наблюдение:")) + " r:8001 2000-200F");
+    debugger_run(100);
+    reset_console_grid();
+    shell_show_stop();
+    EXPECT_EQ(console_row_trimmed(0), cp866("чтение из 8001: FF, команда 0100"));
+    EXPECT_EQ(console_row_trimmed(1).substr(0, 4), "0103");
+    console_execute("watch -8001");
+    console_execute("cont");
+    debugger_run(100);
+    reset_console_grid();
+    shell_show_stop();
+    EXPECT_EQ(console_row_trimmed(0), cp866("запись в 2000: 00 -> FF, команда 0103"));
+    console_execute("history 3");  // only two have run
+    EXPECT_EQ(console_row_trimmed(2), "0100 0103");
+    console_execute("cont");
+    debugger_run(100);
+    shell_show_stop();
+    reset_console_grid();
+    console_execute("history 9");
+    EXPECT_EQ(console_row_trimmed(0), "0100 0103 0106 0100 0103");
+    console_execute("history 2");
+    EXPECT_EQ(console_row_trimmed(1), "0100 0103");
+    for (const char *line : {"history 0", "history 401", "history 1 2", "watch r", "watch r 2000 0", "watch r 1 2 3"}) {
+        reset_console_grid();
+        console_execute(line);
+        EXPECT_EQ(console_row_trimmed(0), find_command(line[0] == 'h' ? "history" : "watch")->usage) << line;
+    }
 }
 
 TEST_F(DebugCommands, PauseAndContinue) {

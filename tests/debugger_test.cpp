@@ -6,7 +6,10 @@
 #include <vector>
 #include "bus/bus.h"
 #include "cpu/cpu.h"
+#include "cpu/cpu_debug.h"
+#include "cpu/disasm.h"
 #include "machine/machine.h"
+#include "machine/keyboard.h"
 #include "machine/monitor.h"
 #include "tape/tape.h"
 
@@ -275,6 +278,76 @@ TEST_F(DebuggerTest, BreakpointsAreSetOnceAndRemovedByAddress) {
     debugger_continue();
     for (int i = 0; i < 10; ++i) debugger_run(SLICE);
     EXPECT_FALSE(debugger.paused);
+}
+
+TEST_F(DebuggerTest, EveryKindOfWatchStopsAfterTheAccess) {
+    struct case_ {
+        const char *what;
+        std::vector<uint8_t> code;  // at 0200h, then HLT
+        uint16_t start;
+        uint32_t count;
+        bool reads;
+        uint16_t address;           // the access that stops
+        bool read;
+        uint8_t value;
+        int old_value;              // of a write to memory, else -1
+        uint16_t instruction;
+    };
+    const case_ cases[] = {
+        {"a store of the value already there", {0x3E, 0x07, 0x32, 0x00, 0x30}, 0x3000, 1, false,
+         0x3000, false, 0x07, 0x07, 0x0202},
+        {"a read with a read watch", {0x3A, 0x00, 0x30}, 0x3000, 1, true, 0x3000, true, 0x07, -1, 0x0200},
+        {"a read passes a write watch; the store after it stops", {0x3A, 0x00, 0x30, 0x32, 0x00, 0x30}, 0x3000, 1,
+         false, 0x3000, false, 0x07, 0x07, 0x0203},
+        {"a byte inside a longer watch, by MOV M", {0x21, 0x05, 0x30, 0x36, 0x42}, 0x3000, 0x10, false,
+         0x3005, false, 0x42, 0x00, 0x0203},
+        {"the stack: a PUSH", {0x31, 0x02, 0x30, 0x06, 0x99, 0xC5}, 0x3001, 1, false, 0x3001, false, 0x99, 0x00,
+         0x0205},
+        {"the display controller's command register", {0x3E, 0x80, 0x32, 0x01, 0xC0}, 0xC001, 1, false,
+         0xC001, false, 0x80, -1, 0x0202},
+        {"the same register through its twin address", {0x3E, 0x80, 0x32, 0x01, 0xD0}, 0xC001, 1, false,
+         0xD001, false, 0x80, -1, 0x0202},
+        {"the DMA address register", {0x3E, 0xD0, 0x32, 0x04, 0xE0}, 0xE004, 1, false, 0xE004, false, 0xD0, -1,
+         0x0202},
+        {"the tape line", {0x3E, 0x01, 0x32, 0x02, 0x80}, 0x8002, 1, false, 0x8002, false, 0x01, -1, 0x0202},
+        {"the keyboard's return lines, read", {0x3A, 0x01, 0x80}, 0x8001, 1, true, 0x8001, true, 0xFF, -1, 0x0200},
+        {"the seconds counter, read as a word", {0x2A, 0xFE, 0xFF}, 0xFFFE, 2, true, 0xFFFE, true, 0x00, -1,
+         0x0200},
+    };
+    for (const case_ &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::memcpy(ram + 0x0200, c.code.data(), c.code.size());
+        ram[0x0200 + c.code.size()] = 0x76;
+        ram[0x3000] = 0x07;
+        keyboard_reset();  // no key down: the return lines read FFh
+        cpu.PC = 0x0200;
+        debugger_add_watch(c.start, c.count, c.reads);
+        const debugger_stop stop = run_to_stop();
+        EXPECT_EQ(stop.kind, DEBUG_STOP_WATCH);
+        EXPECT_EQ(stop.address, c.address);
+        EXPECT_EQ(stop.read, c.read);
+        EXPECT_EQ(stop.new_value, c.value);
+        if (c.old_value >= 0) EXPECT_EQ(stop.old_value, c.old_value);
+        EXPECT_EQ(stop.instruction, c.instruction);
+        // Stopped after the instruction.
+        EXPECT_EQ(cpu.PC, uint16_t(c.instruction + instruction_length(c.instruction)));
+    }
+}
+
+TEST_F(DebuggerTest, WatchesComeOffAndThenCostNothing) {
+    debugger_add_watch(0x4000, 1);
+    debugger_add_watch(0x4FFE, 2, true);
+    EXPECT_TRUE(cpu_debug_active());
+    EXPECT_TRUE(debugger_remove_watch(0x4000));
+    EXPECT_FALSE(debugger_remove_watch(0x4000));
+    EXPECT_EQ(cpu_watch_map[0x4000], 0);
+    EXPECT_EQ(cpu_watch_map[0x4FFF], CPU_WATCH_READ | CPU_WATCH_WRITE);
+    debugger_clear_watches();
+    EXPECT_FALSE(cpu_debug_active());
+    for (int i = 0; i < 10; ++i) debugger_run(SLICE);
+    EXPECT_FALSE(debugger.paused);
+    EXPECT_EQ(cpu.PC, 0x0117);
 }
 
 TEST_F(DebuggerTest, AConditionalBreakpointStopsOnlyWhereItsConditionHolds) {
