@@ -46,9 +46,10 @@ void end_target() {
 // difference is taken signed, so that a stack that wraps from FFFFh to 0000h on
 // the way up still rises.
 bool out_reached() {
+    // Most instructions leave the stack at or below where the out began.
+    if (int16_t(uint16_t(cpu.SP - debugger.out_stack)) <= 0) return false;
     uint16_t last;
-    if (cpu_history(&last, 1) != 1 || !is_return(ram[last])) return false;
-    return int16_t(uint16_t(cpu.SP - debugger.out_stack)) > 0;
+    return cpu_history(&last, 1) == 1 && is_return(ram[last]);
 }
 
 void set_out(bool on) {
