@@ -75,6 +75,7 @@ template <class V, class C> void cpu_fields(V &v, C &cpu) {
 // The settings that change how the machine runs: the one place to add a mode.
 template <class V, class M> void setting_fields(V &v, M &machine) {
     v("memory mode", machine.settings.memory_mode, 16, 32);
+    v("screen model", machine.video.model, SCREEN_PLAIN, SCREEN_8275);
 }
 
 template <class V, class S> void machine_fields(V &v, S &settings) {
@@ -112,9 +113,13 @@ template <class V, class S> void video_fields(V &v, S &video) {
     v("display on", video.display_on, 0, 1);
     v("cursor sequence", video.crt.cursor_sequence, 0, 2);
     any(v, "cursor column loaded", video.crt.cursor_column);
-    v("reset sequence", video.crt.reset_sequence, 0, 2);
+    v("reset sequence", video.crt.reset_sequence, 0, 4);
     v("screen columns", video.crt.screen_columns, 0, 128);
     v("screen rows", video.crt.screen_rows, 0, 64);
+    any(v, "row format loaded", video.crt.row_format);
+    any(v, "cursor format loaded", video.crt.cursor_format);
+    any(v, "row format", video.row_format);
+    any(v, "cursor format", video.cursor_format);
     v("dma sequence", video.dma.dma_sequence, 0, 4);
     any(v, "dma address", video.dma.dma_address);
 }

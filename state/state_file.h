@@ -12,7 +12,7 @@
 #include "machine/machine_value.h"
 
 constexpr char STATE_MAGIC[8] = {'R', 'A', 'D', 'I', 'O', 'L', 'A', 0x1A};
-constexpr uint16_t STATE_FORMAT_VERSION = 1;     // raised when old readers cannot read the fields
+constexpr uint16_t STATE_FORMAT_VERSION = 2;     // raised when old readers cannot read the fields
 constexpr size_t STATE_FILE_LIMIT = 256 << 20;   // the largest state file read
 constexpr size_t STATE_SECTION_HEADER = 8;       // tag and length
 constexpr size_t STATE_CRC_SIZE = 4;

@@ -111,6 +111,12 @@ const bad_file bad_files[] = {
          fix_crc(b);
      },
      "SETS.memory mode = 7"},
+    {"screen model of 2",
+     [](std::string &b) {
+         write32(b, section_at(b, "SETS") + STATE_SECTION_HEADER + 4, 2);
+         fix_crc(b);
+     },
+     "SETS.screen model = 2"},
     {"key queue longer than it can be",
      [](std::string &b) {
          write32(b, section_at(b, "KQUE") + STATE_SECTION_HEADER, STATE_MAX_KEY_EVENTS + 1);
@@ -150,6 +156,23 @@ TEST(StateFile, EachFaultIsRefusedWithItsReason) {
         const std::string reason = state_decode(bytes, *scratch);
         EXPECT_NE(reason.find(cp866(bad.says)), std::string::npos) << cp866_to_utf8(reason);
     }
+}
+
+// The screen model, the controller's formats and a reset command half through
+// its parameters come back as they were.
+TEST(StateFile, TheScreenModelAndTheControllersFormatsReadBack) {
+    auto machine = std::make_unique<machine_value>(booted());
+    machine->video.model = SCREEN_8275;
+    machine->video.row_format = 0x79;
+    machine->video.cursor_format = 0xD3;
+    machine->video.crt.reset_sequence = 4;
+    machine->video.crt.row_format = 0x59;
+    machine->video.crt.cursor_format = 0x33;
+    auto read = std::make_unique<machine_value>();
+    ASSERT_EQ(state_decode(state_encode(*machine), *read), "");
+    EXPECT_EQ(machine_differences(*read, *machine), std::vector<std::string>{});
+    EXPECT_EQ(read->video.model, SCREEN_8275);
+    EXPECT_EQ(read->video.crt.reset_sequence, 4);
 }
 
 // The CRC is the one zlib and PNG use, so other tools can check a file.
