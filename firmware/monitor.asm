@@ -339,6 +339,14 @@ CDOWN:  INR H
         MVI H,0
         RET
 
+CCLS:   LXI H,SCREEN
+        LXI B,SCRSIZE
+CCLS1:  MVI M,20H
+        INX H
+        DCX B
+        MOV A,B
+        ORA C
+        JNZ CCLS1
 CHOME:  LXI H,0
         RET
 
@@ -361,16 +369,6 @@ CLF:    INR H
         RC
         DCR H
         JMP SCROLL
-
-CCLS:   LXI H,SCREEN
-        LXI B,SCRSIZE
-CCLS1:  MVI M,20H
-        INX H
-        DCX B
-        MOV A,B
-        ORA C
-        JNZ CCLS1
-        JMP CHOME
 
 ; The speaker hangs on the interrupt-enable line.
 CBELL:  MVI B,32
@@ -460,11 +458,11 @@ PHEX:   PUSH PSW
         POP B
         POP PSW
         RET
-PNIB:   ANI 0FH
-        CPI 10
-        JC PNIB1
-        ADI 7
-PNIB1:  ADI 30H
+PNIB:   ANI 0FH                 ; 0-9 to "0"-"9", 10-15 to "A"-"F"
+        ADI 90H
+        DAA
+        ACI 40H
+        DAA
         MOV C,A
         JMP PRINT
 
@@ -702,8 +700,7 @@ WBLOCK: PUSH PSW
         PUSH D
         PUSH H
         PUSH B
-        MVI B,0
-        MVI C,0
+        LXI B,0
 WBLK1:  CALL WBYTE
         DCR B
         JNZ WBLK1
@@ -890,7 +887,8 @@ RWORD:  CALL RBYTE
 ; ------------------------------------------------------------ directives
 
 BADCMD: MVI A,3FH               ; ?
-        CALL PUTA
+PUTWARM:
+        CALL PUTA               ; A printed, then the prompt again
         JMP WARM
 
 DIRTAB: DB 44H
@@ -918,13 +916,16 @@ DIRTAB: DB 44H
         DB 0
 
 ; Reads a line of at most 31 characters into LINEBUF without its spaces; a
-; "." typed first ends it at once.
+; "." typed first ends it at once. СТР (1Fh) clears the screen and leaves the
+; line for a fresh prompt.
 GETLINE:
         LXI H,LINEBUF
         MVI B,0
 GETL1:  CALL KEYIN
         CPI 0DH
         JZ GETL3
+        CPI 1FH
+        JZ PUTWARM
         CPI 7FH
         JZ GETL2
         CPI 08H

@@ -56,6 +56,22 @@ TEST_F(MonitorDirectives, EditingRemovesTheLastCharacter) {
     EXPECT_EQ(text_row(row), "-->D 300,300");
 }
 
+TEST_F(MonitorDirectives, ClearScreenKeyLeavesTheLineForAFreshPromptOnABlankScreen) {
+    constexpr machine_key KEY_CLEAR_SCREEN = {0, 0x02, 0};  // СТР
+    ram[0x300] = 0x42;
+    command("D 300,300");
+    type("D 3");
+    press(KEY_CLEAR_SCREEN);
+    run(SETTLE_STEPS);
+    EXPECT_EQ(text_row(0), "");
+    EXPECT_EQ(text_row(1), "-->");
+    for (int row = 2; row < 25; row++) EXPECT_EQ(text_row(row), "") << row;
+    EXPECT_EQ(cursor_row(), 1);
+    EXPECT_EQ(cursor_column(), 3);
+    // What was typed before it is gone: the next line is a directive of its own.
+    EXPECT_EQ(command("D 300,300"), (rows{"0300 42"}));
+}
+
 TEST_F(MonitorDirectives, FillSearchCopyCompare) {
     command("F 300,30F,AA");
     for (int i = 0; i < 0x10; i++) EXPECT_EQ(ram[0x300 + i], 0xAA) << i;
