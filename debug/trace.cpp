@@ -1,9 +1,11 @@
-// The trace's lines, formatted by hand where printf would cost most, and its
-// buffered writer.
+// The trace's lines, formatted by hand where printf would cost most, each
+// address's listing kept while its bytes stay the same, and the buffered writer.
 #include "debug/trace.h"
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
+#include "bus/bus.h"
 #include "cpu/cpu.h"
 #include "cpu/cpu_debug.h"
 #include "cpu/disasm.h"
@@ -19,6 +21,33 @@ constexpr int DISASM_SIZE = 64;
 constexpr char HEX[] = "0123456789ABCDEF";
 
 uint64_t buffered_lines;  // lines in the buffer, not yet written
+
+// The listing of the instruction at an address, as disassemble gave it for the
+// three bytes there; a program mostly runs the same code over and over.
+struct listing {
+    uint8_t bytes[3];
+    uint8_t length;  // of text; 0 while none is kept
+    char text[DISASM_SIZE - 4];
+};
+std::vector<listing> listings;  // one an address, made when the first trace starts
+
+const listing &listing_at(uint16_t pc) {
+    listing &kept = listings[pc];
+    const uint8_t bytes[3] = {ram[pc], ram[uint16_t(pc + 1)], ram[uint16_t(pc + 2)]};
+    if (kept.length != 0 && std::memcmp(kept.bytes, bytes, sizeof bytes) == 0) return kept;
+    // disassemble marks a taken branch at PC; an instruction that jumped to
+    // itself would get the mark, which the listing of code does not show.
+    char text[DISASM_SIZE];
+    const uint16_t next = cpu.PC;
+    cpu.PC = uint16_t(pc + 1);
+    disassemble(text, pc);
+    cpu.PC = next;
+    std::memcpy(kept.bytes, bytes, sizeof bytes);
+    std::strncpy(kept.text, text, sizeof kept.text - 1);
+    kept.text[sizeof kept.text - 1] = 0;
+    kept.length = uint8_t(std::strlen(kept.text));
+    return kept;
+}
 
 // The processor calls the trace after every instruction while one runs.
 void hook(bool on) {
@@ -80,6 +109,8 @@ int trace_start(const std::string &path) {
     FILE *file = new_file_create(path.c_str());
     if (file == nullptr) return errno ? errno : EIO;
     std::setvbuf(file, nullptr, _IONBF, 0);  // the trace's own buffer is the only one
+    // Names may have changed since the last trace (an assembly gives new symbols).
+    listings.assign(0x10000, listing{});
     trace.file = file;
     trace.path = path;
     trace.lines = 0;
@@ -94,20 +125,13 @@ int trace_start(const std::string &path) {
 
 void trace_instruction(uint16_t pc) {
     if (!trace_running()) return;
-    // disassemble marks a taken branch at PC; an instruction that jumped to itself
-    // would get the mark, which the listing of code does not show.
-    char text[DISASM_SIZE];
-    const uint16_t next = cpu.PC;
-    cpu.PC = uint16_t(pc + 1);
-    disassemble(text, pc);
-    cpu.PC = next;
-
+    const listing &instruction = listing_at(pc);
     char *out = trace.buffer + trace.used;
     out = put_decimal(out, uint64_t(cpu.cycles), CYCLES_WIDTH);
     *out++ = ' ', *out++ = ' ';
-    char *instruction = out;
-    out = put_text(out, text);
-    while (out - instruction < INSTRUCTION_WIDTH) *out++ = ' ';
+    std::memcpy(out, instruction.text, instruction.length);
+    out += instruction.length;
+    for (int pad = instruction.length; pad < INSTRUCTION_WIDTH; ++pad) *out++ = ' ';
     out = put_text(out, " A="), out = put_hex(out, cpu.A, 2);
     out = put_text(out, " F="), out = put_hex(out, cpu.F, 2);
     out = put_text(out, " BC="), out = put_hex(out, cpu.BC, 4);

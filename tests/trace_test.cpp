@@ -91,6 +91,23 @@ TEST_F(TraceTest, ALineForEveryInstructionAsSingleStepsSeeIt) {
     EXPECT_EQ(lines_of("trace.txt"), expected);
 }
 
+TEST_F(TraceTest, CodeThatChangesItselfIsListedAsItRuns) {
+    // 0300  MVI A,01   0302  INR A   0303  STA 0301   0306  JMP 0300: each pass
+    // stores the MVI's next operand.
+    const uint8_t changing[] = {0x3E, 0x01, 0x3C, 0x32, 0x01, 0x03, 0xC3, 0x00, 0x03};
+    std::memcpy(ram + 0x0300, changing, sizeof changing);
+    cpu.PC = 0x0300;
+    ASSERT_EQ(trace_start("trace.txt"), 0);
+    debugger_step(12);
+    uint64_t lines;
+    trace_stop(lines);
+    std::vector<std::string> moves;
+    for (const std::string &line : lines_of("trace.txt"))
+        if (line.find("0300: ") != std::string::npos) moves.push_back(line.substr(16, 23));
+    EXPECT_EQ(moves, (std::vector<std::string>{"0300: 3E01   MVI  A, 01", "0300: 3E02   MVI  A, 02",
+                                                "0300: 3E03   MVI  A, 03"}));
+}
+
 TEST_F(TraceTest, ATakenNameIsNeverOverwritten) {
     std::FILE *file = std::fopen("trace.txt", "w");
     std::fputs("mine\n", file);
