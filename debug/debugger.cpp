@@ -4,10 +4,10 @@
 #include "debug/debugger.h"
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include "bus/bus.h"
 #include "cpu/cpu.h"
 #include "cpu/cpu_debug.h"
-#include "cpu/disasm.h"
 #include "machine/machine.h"
 #include "machine/monitor.h"
 
@@ -17,15 +17,28 @@ namespace {
 
 constexpr uint16_t DEVICE_MIRROR_BIT = 0x1000;  // the address bit device writes do not decode
 
-// CALL, the eight Ccc and the eight RST: the instructions `over` runs through.
+// The undefined opcodes the data sheet's processor runs as CALL and RET; the
+// settled model runs them as nothing.
+constexpr uint8_t CALL_ALIASES[] = {0xDD, 0xED, 0xFD};
+constexpr uint8_t RETURN_ALIAS = 0xD9;
+
+// CALL, the eight Ccc and the eight RST (and CALL's aliases in the 8080 model):
+// the instructions `over` runs through.
+bool is_restart(uint8_t opcode) { return (opcode & 0xC7) == 0xC7; }
+
 bool is_call(uint8_t opcode) {
     if (opcode == 0xCD) return true;
     if ((opcode & 0xC7) == 0xC4) return true;  // Ccc
-    return (opcode & 0xC7) == 0xC7;            // RST n
+    if (is_restart(opcode)) return true;
+    return cpu.model == CPU_8080 && std::find(std::begin(CALL_ALIASES), std::end(CALL_ALIASES), opcode) !=
+                                        std::end(CALL_ALIASES);
 }
 
-// RET and the eight Rcc: what ends a routine for `out`.
-bool is_return(uint8_t opcode) { return opcode == 0xC9 || (opcode & 0xC7) == 0xC0; }
+// RET and the eight Rcc (and RET's alias in the 8080 model): what ends a routine
+// for `out`.
+bool is_return(uint8_t opcode) {
+    return opcode == 0xC9 || (opcode & 0xC7) == 0xC0 || (cpu.model == CPU_8080 && opcode == RETURN_ALIAS);
+}
 
 // Device registers whose writes arrive through either address of a pair (the
 // tape line's 8002h is wired to its own address only).
@@ -230,9 +243,11 @@ void debugger_over() {
     end_target();
     if (debugger.out_running) set_out(false);
     const uint16_t pc = cpu.PC;
-    const uint16_t next = uint16_t(pc + instruction_length(pc));
+    const uint8_t opcode = ram[pc];
+    const bool call = is_call(opcode);
+    // The calls take an address after the opcode; a restart is the opcode alone.
+    const uint16_t next = uint16_t(pc + (is_restart(opcode) ? 1 : 3));
     const uint16_t stack = cpu.SP;
-    const bool call = is_call(ram[pc]);
     if (one_instruction()) return;
     if (!call || cpu.PC == next) {
         stop(DEBUG_STOP_STEP);

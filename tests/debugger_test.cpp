@@ -51,7 +51,10 @@ protected:
         tape.auto_mode = false;
         debugger_reset();
     }
-    void TearDown() override { debugger_reset(); }
+    void TearDown() override {
+        cpu_set_model(CPU_SETTLED);
+        debugger_reset();
+    }
 
     debugger_stop run_to_stop() {
         for (int i = 0; i < 100 && !debugger.paused; ++i) debugger_run(SLICE);
@@ -328,7 +331,9 @@ TEST_F(DebuggerTest, EveryKindOfWatchStopsAfterTheAccess) {
         EXPECT_EQ(stop.address, c.address);
         EXPECT_EQ(stop.read, c.read);
         EXPECT_EQ(stop.new_value, c.value);
-        if (c.old_value >= 0) EXPECT_EQ(stop.old_value, c.old_value);
+        if (c.old_value >= 0) {
+            EXPECT_EQ(stop.old_value, c.old_value);
+        }
         EXPECT_EQ(stop.instruction, c.instruction);
         // Stopped after the instruction.
         EXPECT_EQ(cpu.PC, uint16_t(c.instruction + instruction_length(c.instruction)));
@@ -452,6 +457,33 @@ TEST_F(DebuggerTest, OutPassesThePopsOfTheRoutineItself) {
     EXPECT_EQ(stop.kind, DEBUG_STOP_OUT);
     EXPECT_EQ(cpu.PC, 0x0117);
     EXPECT_EQ(cpu.SP, 0x5000);
+}
+
+TEST_F(DebuggerTest, InThe8080ModelOverAndOutKnowTheCallAndReturnAliases) {
+    // 0400  DDh 0410 (CALL)   0403  HLT
+    // 0410  INR A             0411  D9h (RET)
+    const uint8_t caller[] = {0xDD, 0x10, 0x04, 0x76};
+    const uint8_t routine[] = {0x3C, 0xD9};
+    std::memcpy(ram + 0x0400, caller, sizeof caller);
+    std::memcpy(ram + 0x0410, routine, sizeof routine);
+    cpu_set_model(CPU_8080);
+    cpu.SP = STACK;
+    cpu.PC = 0x0400;
+    debugger_over();
+    debugger_stop stop = run_to_stop();
+    EXPECT_EQ(stop.kind, DEBUG_STOP_STEP);
+    EXPECT_EQ(cpu.PC, 0x0403);
+    EXPECT_EQ(cpu.A, 0x01);
+
+    cpu.PC = 0x0400;
+    debugger_step(1);
+    ASSERT_EQ(cpu.PC, 0x0410);
+    debugger_out();
+    stop = run_to_stop();
+    EXPECT_EQ(stop.kind, DEBUG_STOP_OUT);
+    EXPECT_EQ(cpu.PC, 0x0403);
+    EXPECT_EQ(cpu.SP, STACK);
+    cpu_set_model(CPU_SETTLED);
 }
 
 TEST_F(DebuggerTest, GoStopsOnceAndAnyStopOnTheWayEndsIt) {
