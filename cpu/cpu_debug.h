@@ -41,6 +41,10 @@ extern bool cpu_watch_hit;
 // instruction (CPU_STOP_CHECK). nullptr removes it. It must not change the machine.
 void cpu_set_instruction_check(bool (*check)());
 
+// Whether the check, if one is set, stops before the instruction at PC now (not
+// while halted): for a caller that cuts a run in two, as machine_run does.
+bool cpu_check_stops_here();
+
 // Called after every instruction (runs and steps) with its address, cpu holding
 // the registers after it. nullptr removes it. It must not change the machine.
 void cpu_set_trace(void (*after)(uint16_t pc));

@@ -230,6 +230,10 @@ void cpu_set_instruction_check(bool (*check)()) { instruction_check = check; }
 
 void cpu_set_trace(void (*after)(uint16_t pc)) { instruction_trace = after; }
 
+bool cpu_check_stops_here() {
+    return cpu_core::debug_checks_on && instruction_check && !cpu.halted && instruction_check();
+}
+
 void cpu_debug_changed() {
     bool watched = false;
     for (uint8_t bits : cpu_watch_map) watched |= bits != 0;

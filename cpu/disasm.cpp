@@ -1,6 +1,7 @@
 // Table-driven 8080 disassembler. Each entry gives an opcode with its operand
 // fields cleared, and where in the opcode those fields sit; the first entry whose
-// pattern matches decodes the byte, and a byte no entry matches is data.
+// pattern matches decodes the byte, and a byte no entry matches is data (or, in
+// the 8080 model, an alias).
 #include "cpu/disasm.h"
 
 #include <cstdint>
@@ -112,6 +113,20 @@ const instruction_format instruction_formats[] = {
     {0x00, 0, nullptr, none, none},
 };
 
+// The opcodes the data sheet leaves undefined, as the 8080 model runs them: each
+// entry's pattern is the instruction it aliases, its field the bits that differ.
+constexpr operand alias_nop = {OPERAND_NONE, 3, 7, nullptr};   // 08h ... 38h
+constexpr operand alias_jump = {OPERAND_NONE, 3, 1, nullptr};  // CBh
+constexpr operand alias_return = {OPERAND_NONE, 4, 1, nullptr};  // D9h
+constexpr operand alias_call = {OPERAND_NONE, 4, 3, nullptr};  // DDh, EDh, FDh
+const instruction_format alias_formats[] = {
+    {0x00, 1, "*NOP", alias_nop, none},
+    {0xC3, 3, "*JMP %04X", word, alias_jump},
+    {0xC9, 1, "*RET", alias_return, none},
+    {0xCD, 3, "*CALL %04X", word, alias_call},
+    {0x00, 0, nullptr, none, none},
+};
+
 // The flag each condition code tests and the value that makes it hold.
 const struct { uint8_t flag, value; } conditions[8] = {
     {FLAG_Z, 0},  {FLAG_Z, FLAG_Z},   {FLAG_CY, 0}, {FLAG_CY, FLAG_CY},
@@ -123,12 +138,19 @@ constexpr char ARROW_DOWN = 0x19;  // the target lies at or after it
 constexpr int MNEMONIC_COLUMN = 13;
 constexpr int LINE_SIZE = 32;
 
-const instruction_format *find_format(uint8_t opcode) {
-    for (const instruction_format *entry = instruction_formats; entry->length; entry++) {
+const instruction_format *find_in(const instruction_format *entry, uint8_t opcode) {
+    for (; entry->length; entry++) {
         int fields = entry->operand1.mask << entry->operand1.shift | entry->operand2.mask << entry->operand2.shift;
         if ((opcode & ~fields) == entry->pattern) return entry;
     }
     return nullptr;
+}
+
+// The settled model runs the undefined opcodes as nothing: they show as data.
+const instruction_format *find_format(uint8_t opcode) {
+    const instruction_format *entry = find_in(instruction_formats, opcode);
+    if (!entry && cpu.model == CPU_8080) entry = find_in(alias_formats, opcode);
+    return entry;
 }
 
 bool condition_holds(uint8_t opcode) {

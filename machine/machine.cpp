@@ -2,6 +2,7 @@
 #include "machine/machine.h"
 #include <algorithm>
 #include "cpu/cpu.h"
+#include "cpu/cpu_debug.h"
 #include "machine/devices.h"
 #include "machine/key_queue.h"
 #include "machine/keyboard.h"
@@ -23,10 +24,15 @@ int64_t machine_run(int64_t cycles) {
     cpu_last_stop = CPU_STOP_BUDGET;
     while (cpu.cycles < end) {
         key_queue_run(cpu.cycles);
-        // A cut for the key queue must not pass over a breakpoint, which the
-        // processor never sees on the first instruction of a run.
-        if (cpu.cycles != start && cpu_breakpoint_at(cpu.PC)) {
+        // A cut for the key queue must not pass over a breakpoint or a check,
+        // which the processor never sees on the first instruction of a run (nor
+        // while halted, when nothing executes).
+        if (cpu.cycles != start && !cpu.halted && cpu_breakpoint_at(cpu.PC)) {
             cpu_last_stop = CPU_STOP_BREAKPOINT;
+            break;
+        }
+        if (cpu.cycles != start && cpu_check_stops_here()) {
+            cpu_last_stop = CPU_STOP_CHECK;
             break;
         }
         // On to the next key change at most, so that it lands on time in any budget.

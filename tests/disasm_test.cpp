@@ -79,6 +79,33 @@ TEST_F(Disasm, UndefinedOpcodesAreDataBytes) {
     }
 }
 
+// The 8080 model names what each one runs as, at its length; the marker at PC
+// follows the instruction aliased.
+TEST_F(Disasm, UndefinedOpcodesAreAliasesInThe8080Model) {
+    cpu_set_model(CPU_8080);
+    const struct {
+        std::initializer_list<uint8_t> bytes;
+        const char *line;
+        int length;
+    } cases[] = {
+        {{0x08}, "1234: 08     *NOP", 1},         {{0x38}, "1234: 38     *NOP", 1},
+        {{0xCB, 0x00, 0x20}, "1234: CB0020 *JMP 2000", 3}, {{0xD9}, "1234: D9     *RET", 1},
+        {{0xDD, 0x34, 0x12}, "1234: DD3412 *CALL 1234", 3}, {{0xFD, 0xFF, 0xFF}, "1234: FDFFFF *CALL FFFF", 3},
+        {{0x00}, "1234: 00     NOP", 1},          {{0xCD, 0x00, 0x20}, "1234: CD0020 CALL 2000", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        int length = 0;
+        EXPECT_EQ(line_at(0x1234, c.bytes, &length), c.line);
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(instruction_length(0x1234), c.length);
+    }
+    cpu.PC = 0x1234;
+    EXPECT_EQ(line_at(0x1234, {0xCB, 0x00, 0x20}), "1234: CB0020 *JMP 2000 \x19");
+    cpu_set_model(CPU_SETTLED);
+    EXPECT_EQ(line_at(0x1234, {0xCB, 0x00, 0x20}), "1234: CB     DB   CB");
+}
+
 TEST_F(Disasm, EveryOtherOpcodeIsDecoded) {
     for (int opcode = 0; opcode < 256; opcode++) {
         bool undefined = std::find(std::begin(undefined_opcodes), std::end(undefined_opcodes), opcode) !=
