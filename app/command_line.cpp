@@ -80,6 +80,10 @@ std::string apply_memory(const std::string &value, launch_options &o) {
     return "";
 }
 
+std::string apply_cpu(const std::string &value, launch_options &o) {
+    return cpu_model_from_name(value.c_str(), o.cpu) ? "" : "expected settled or 8080";
+}
+
 std::string apply_screen(const std::string &value, launch_options &o) {
     return screen_model_named(value.c_str(), o.screen) ? "" : "expected plain or 8275";
 }
@@ -160,6 +164,8 @@ const command_line_option command_line_options[] = {
      apply_speed},
     {"--zoom", "N", "the window's zoom, 1 to 4", apply_zoom},
     {"--memory", "16|32", "the machine's memory in kilobytes (32 unless told)", apply_memory},
+    {"--cpu", "settled|8080", "the processor as the machine's software knows it (the default), or the 8080's data sheet",
+     apply_cpu},
     {"--screen", "plain|8275", "every screen byte a glyph (the default), or read as the 8275 reads them",
      apply_screen},
     {"--sound", "on|off", "the speaker heard or not (on unless told)", apply_sound},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "app/pacing.h"
+#include "cpu/cpu.h"
 #include "machine/video_ports.h"
 
 constexpr int EXIT_BAD_COMMAND_LINE = 2;  // the status of an unknown option or a bad value
@@ -24,6 +25,7 @@ struct launch_options {
     int zoom = 0;                          // --zoom 1..4; 0 leaves the window's own choice
     int memory = 32;                       // --memory 16|32
     screen_model screen = SCREEN_PLAIN;    // --screen plain|8275
+    cpu_model cpu = CPU_SETTLED;           // --cpu settled|8080
     bool sound = true;                     // --sound on|off
     int alpha = -1;                        // --alpha 0..255; -1 leaves the console's own
     std::string files;                     // --files DIR; empty: beside the executable

@@ -111,6 +111,8 @@ const console_command console_commands[] = {
     {"copy", command_copy, cp866("текст экрана в файл"), cp866("copy [ имя.txt ]: текст экрана РК в UTF-8 в текущий каталог")},
     {"screen", command_screen, cp866("режим экрана: plain или коды 8275"),
      cp866("screen [ plain | 8275 ]: коды 80h-FFh как знаки или как у 8275")},
+    {"cpu", command_cpu, cp866("процессор: settled или 8080"),
+     cp866("cpu [ settled | 8080 ]: модель процессора (settled по умолчанию)")},
     {"pause", command_pause, cp866("остановить машину"), "pause"},
     {"cont", command_cont, cp866("продолжить работу машины"), "cont"},
     {"step", command_step, cp866("выполнить команды по одной"), cp866("step [ количество ]: 1 .. FFFF команд")},

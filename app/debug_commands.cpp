@@ -109,8 +109,10 @@ void print_registers() {
     console_print("\n");
     for (const flag_name &flag : flag_names)
         console_print("%s=%d%s ", flag.name, (cpu.F & flag.bit) ? 1 : 0, mark(((cpu.F ^ base.F) & flag.bit) != 0));
-    console_print("EI=%d%s\n", cpu.interrupts_enabled ? 1 : 0,
-                  mark((cpu.interrupts_enabled != 0) != (base.interrupts_enabled != 0)));
+    // The default processor as the line has always been; the 8080 model says so.
+    console_print("EI=%d%s%s%s\n", cpu.interrupts_enabled ? 1 : 0,
+                  mark((cpu.interrupts_enabled != 0) != (base.interrupts_enabled != 0)),
+                  cpu.model == CPU_8080 ? " CPU=8080" : "", cpu.halted ? " HALT" : "");
 }
 
 // On one line, or one a line when any has a condition.
@@ -436,6 +438,16 @@ void command_regs(const console_args &args) {
     if (reg->byte) *reg->byte = uint8_t(value);
     else *reg->word = uint16_t(value);
     print_registers();
+}
+
+void command_cpu(const console_args &args) {
+    cpu_model model = cpu_get_model();
+    if (args.size() > 1 || (!args.empty() && !cpu_model_from_name(args[0].c_str(), model))) {
+        print_usage("cpu");
+        return;
+    }
+    cpu_set_model(model);
+    console_print("cpu %s\n", cpu_model_name(model));
 }
 
 void command_mem(const console_args &args) {

@@ -16,6 +16,7 @@ void command_watch(const console_args &args);  // [ [ r ] addr [ count ] | clear
 void command_history(const console_args &args);  // [ n ]: the last n executed addresses (1 .. 400h)
 void command_trace(const console_args &args);  // [ on [ name ] | off ]: a line per instruction into a file
 void command_regs(const console_args &args);   // [ name value ]
+void command_cpu(const console_args &args);    // [ settled | 8080 ]: the processor model
 void command_mem(const console_args &args);    // addr [ count ]
 void command_poke(const console_args &args);   // addr byte ...
 

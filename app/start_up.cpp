@@ -102,6 +102,7 @@ void start_up(int argc, char **argv) {
     start_up_reports.clear();
     report_set_sink(start_up_sink);
     machine_start_up(launch.memory);
+    cpu_set_model(launch.cpu);
     video_set_screen_model(launch.screen);
     video_init(machine_video.screen_address, full_screen);
     if (launch.zoom) set_window_zoom(launch.zoom);

@@ -70,12 +70,15 @@ template <class V, class C> void cpu_fields(V &v, C &cpu) {
     any(v, "SP", cpu.SP);
     any(v, "PC", cpu.PC);
     v("interrupts enabled", cpu.interrupts_enabled, 0, 1);
+    v("halted", cpu.halted, 0, 1);
+    v("instructions", cpu.instructions, 0, std::numeric_limits<int64_t>::max());
 }
 
 // The settings that change how the machine runs: the one place to add a mode.
 template <class V, class M> void setting_fields(V &v, M &machine) {
     v("memory mode", machine.settings.memory_mode, 16, 32);
     v("screen model", machine.video.model, SCREEN_PLAIN, SCREEN_8275);
+    v("processor model", machine.cpu.model, CPU_SETTLED, CPU_8080);
 }
 
 template <class V, class S> void machine_fields(V &v, S &settings) {

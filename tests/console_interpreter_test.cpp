@@ -82,6 +82,7 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "screenshot  - снимок экрана в PNG",
         "copy        - текст экрана в файл",
         "screen      - режим экрана: plain или коды 8275",
+        "cpu         - процессор: settled или 8080",
         "pause       - остановить машину",
         "cont        - продолжить работу машины",
         "step        - выполнить команды по одной",

@@ -53,8 +53,8 @@ TEST_F(ConsoleLineEditor, TabCompletion) {
         const char *rows[3];   // rows 0..2 afterwards, trailing blanks dropped
     } cases[] = {
         {"", "", {">", "memory clear reset alpha disasm ls load tape save zoom screensho",
-                  "t copy screen pause cont step over out go break watch history tr"}},  // the rest on the next row
-        {"c", "c", {">c", "clear copy cont", ">c"}},
+                  "t copy screen cpu pause cont step over out go break watch histor"}},  // the rest on the next row
+        {"c", "c", {">c", "clear copy cpu cont", ">c"}},
         {"l", "l", {">l", "ls load", ">l"}},
         {"lo", "load", {">load", "", ""}},
         {"me", "mem", {">mem", "", ""}},  // memory and mem begin alike
@@ -207,7 +207,7 @@ TEST(ConsoleComplete, MatchesWholeLineAsPrefixInTableOrder) {
     EXPECT_EQ(console_complete("Tape").candidates, std::vector<std::string>{});
     EXPECT_EQ(console_complete("tape ").candidates, std::vector<std::string>{});
     EXPECT_EQ(console_complete("tape pl").candidates, std::vector<std::string>{}) << "its file word is not completed";
-    EXPECT_EQ(console_complete("").candidates.size(), 30u);
+    EXPECT_EQ(console_complete("").candidates.size(), 31u);
 }
 
 // The grid's rows 0 .. last joined, without the blanks at the end.

@@ -82,6 +82,31 @@ TEST_F(DebugCommands, RegsShowsAndSetsEveryRegisterByName) {
     }
 }
 
+// cpu alone says the model, cpu with one sets it; regs says when it is the 8080
+// and when that is halted.
+TEST_F(DebugCommands, CpuChoosesTheModelAndRegsShowsIt) {
+    console_execute("cpu");
+    EXPECT_EQ(rows_from(0), "cpu settled\n");
+    reset_console_grid();
+    console_execute("cpu 8080");
+    EXPECT_EQ(rows_from(0), "cpu 8080\n");
+    EXPECT_EQ(cpu_get_model(), CPU_8080);
+    for (const char *wrong : {"cpu z80", "cpu 8080 settled", "cpu SETTLED"}) {
+        reset_console_grid();
+        console_execute(wrong);
+        EXPECT_EQ(console_row_trimmed(0), find_command("cpu")->usage) << wrong;
+        EXPECT_EQ(cpu_get_model(), CPU_8080) << wrong;
+    }
+    reset_console_grid();
+    cpu.halted = 1;
+    console_execute("regs");
+    EXPECT_EQ(console_row_trimmed(1), "S=0 Z=0 AC=0 P=0 CY=0 EI=0 CPU=8080 HALT");
+    reset_console_grid();
+    console_execute("cpu settled");
+    console_execute("regs");
+    EXPECT_EQ(console_row_trimmed(2), "S=0 Z=0 AC=0 P=0 CY=0 EI=0");
+}
+
 TEST_F(DebugCommands, BadInputGetsTheUsageLine) {
     struct case_ {
         const char *line;
