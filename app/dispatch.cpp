@@ -1,6 +1,7 @@
 // Host events: the program's hotkeys first, then the emulated keyboard, or the
 // console's line editor while the console is shown.
 #include "app/host_keys.h"
+#include "app/console_keys.h"
 #include <ctime>
 #include "app/screen_files.h"
 #include "app/shell.h"
@@ -120,7 +121,7 @@ bool dispatch_key(const SDL_KeyboardEvent &key) {
     // While the console is shown, releases still reach the machine: a key held when
     // it opened has been let go there, and nothing may stay down.
     if (!console.visible || !pressed) host_key_event(pressed, key.keysym.sym, key.keysym.mod);
-    else console_key_down(key.keysym.sym, key.keysym.mod, key.keysym.unicode);
+    else console_host_key_down(key.keysym.sym, key.keysym.mod, key.keysym.unicode);
     return true;
 }
 

@@ -12,11 +12,12 @@
 // as real mode, so that the monitor's debounce and key repeat see a human's timing.
 // A paused machine gets no cycles; it is anchored afresh when it goes on.
 #include <cstdint>
+#include "cpu/cpu.h"  // MACHINE_CLOCK_HZ
 
 enum pacing_mode : uint8_t { PACING_REAL, PACING_MAX };
 
 constexpr int64_t PACING_CYCLES_PER_US = 2;          // the machine's 2 MHz clock
-constexpr int64_t PACING_LARGEST_SLICE = 40000;      // 20 ms of machine time per slice at most
+constexpr int64_t PACING_LARGEST_SLICE = CPU_RUN_SLICE;  // 20 ms of machine time per slice at most
 constexpr int64_t PACING_WAKE_BEHIND = 4000;         // real mode wakes once 2 ms are due
 constexpr int64_t PACING_LONGEST_SLEEP_US = 4000;    // host events are looked at this often at least
 constexpr int64_t PACING_CATCH_UP_LIMIT = 200000;    // 100 ms: more behind than this is dropped

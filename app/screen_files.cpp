@@ -11,7 +11,7 @@
 #include "display/picture.h"
 #include "display/png_writer.h"
 #include "display/screen_text.h"
-#include "storage/new_file.h"
+#include "disk/file_write.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void report_failure(const std::string &path, int error) {
 }
 
 std::string save_user_file(const char *stem, const char *extension, const std::string &given, time_t now,
-                           file_writer write, const char *written_message) {
+                           screen_file_writer write, const char *written_message) {
     if (!given.empty()) {
         if (const char *problem = user_file_name_problem(given)) {
             console_print(problem, given.c_str());
@@ -72,7 +72,7 @@ std::string save_user_file(const char *stem, const char *extension, const std::s
 }  // namespace
 
 std::string user_file_save(const char *stem, const char *extension, const std::string &given, time_t now,
-                           file_writer write, const char *written_message) {
+                           screen_file_writer write, const char *written_message) {
     const std::string path = save_user_file(stem, extension, given, now, write, written_message);
     // Nothing written: the console command that asked fails.
     if (path.empty()) console_command_failed();

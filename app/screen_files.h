@@ -23,14 +23,14 @@ const char *user_file_name_problem(const std::string &name);
 
 // Makes a file in the current directory through writer, 0 or an errno value
 // (EEXIST when path is taken).
-using file_writer = int (*)(const char *path);
+using screen_file_writer = int (*)(const char *path);
 
 // A new file through write, named as given (extension added when missing) or
 // from the time now under stem, as above; the console gets written_message (a
 // format with one "%s" for the name) or why nothing was written. The file's name
 // on disk, or empty.
 std::string user_file_save(const char *stem, const char *extension, const std::string &given, time_t now,
-                           file_writer write, const char *written_message);
+                           screen_file_writer write, const char *written_message);
 
 // The machine's screen as a PNG, named name (empty: from the time now). The
 // file's name on disk, or empty when none was written.

@@ -79,7 +79,7 @@ void start_up(int argc, char **argv);
 constexpr const char *HEADLESS_VIDEO_DRIVER = "dummy";  // SDL's driver that draws into memory only
 
 // Machine time the monitor's cold start is given to reach its first prompt.
-constexpr int64_t MONITOR_UP_CYCLES = 400000;  // 200 ms
+constexpr int64_t MONITOR_UP_CYCLES = MACHINE_CLOCK_HZ / 5;  // 200 ms
 
 // Each pass: once the monitor is up after start-up, the command line's --go and
 // --type are typed (in that order) and its --script starts, once.

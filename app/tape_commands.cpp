@@ -69,7 +69,7 @@ const char *file_error_text(tape_file_error error) {
     return "?";
 }
 
-double seconds(int64_t cycles) { return double(cycles) / TAPE_CLOCK_HZ; }
+double seconds(int64_t cycles) { return double(cycles) / MACHINE_CLOCK_HZ; }
 
 void show_player() {
     const int64_t now = cpu.cycles;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int64_t SAMPLE_TICKS = AUDIO_CLOCK_HZ;  // one sample's span
+constexpr int64_t SAMPLE_TICKS = MACHINE_CLOCK_HZ;  // one sample's span
 constexpr double PI = 3.14159265358979323846;
 // y[n] = x[n] - x[n-1] + pole * y[n-1]: a one-pole DC blocker.
 const double HIGH_PASS_POLE = std::exp(-2 * PI * AUDIO_HIGH_PASS_HZ / AUDIO_SAMPLE_RATE);

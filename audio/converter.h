@@ -7,16 +7,16 @@
 // machine's coupled speaker did. No resampling beyond the box, no volume control.
 #include <cstddef>
 #include <cstdint>
+#include "cpu/cpu.h"  // MACHINE_CLOCK_HZ
 #include <vector>
 #include "cpu/speaker.h"
 
 constexpr int AUDIO_SAMPLE_RATE = 44100;      // output samples per second
-constexpr int64_t AUDIO_CLOCK_HZ = 2000000;   // machine cycles per second
 constexpr double AUDIO_STEP_HEIGHT = 12000;   // output swing of one level change
 constexpr double AUDIO_HIGH_PASS_HZ = 20;     // corner of the DC-blocking filter
 
 // The converter between calls. Time inside is counted in ticks: one machine cycle
-// is AUDIO_SAMPLE_RATE ticks and one sample AUDIO_CLOCK_HZ ticks, so sample
+// is AUDIO_SAMPLE_RATE ticks and one sample MACHINE_CLOCK_HZ ticks, so sample
 // boundaries fall on whole ticks and never drift.
 struct audio_converter {
     int64_t sample_end;     // tick at which the sample being summed ends

@@ -10,7 +10,7 @@
 #include <vector>
 #include "audio/converter.h"
 
-constexpr int64_t SOUND_MAX_GAP = AUDIO_CLOCK_HZ / 4;  // a slice longer than this starts the stream afresh
+constexpr int64_t SOUND_MAX_GAP = MACHINE_CLOCK_HZ / 4;  // a slice longer than this starts the stream afresh
 
 struct sound_state {
     bool enabled;                  // the console's `sound on` (the default) or `sound off`

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int STARTS = 5;
-constexpr int64_t STRETCH_CYCLES = 20 * TAPE_CLOCK_HZ;  // played densely from the start
+constexpr int64_t STRETCH_CYCLES = 20 * MACHINE_CLOCK_HZ;  // played densely from the start
 constexpr int JUMPS = 16;                              // points over the file, each played for a second
 constexpr int64_t READ_EVERY = 40;                     // cycles between two reads, as the monitor's reader polls
 constexpr size_t CHUNK = 1 << 20;
@@ -91,7 +91,7 @@ void measure(const char *what, const std::string &name) {
         for (int64_t t = 0; t < STRETCH_CYCLES; t += READ_EVERY) tape_player_level(start + t);
         for (int jump = 1; jump <= JUMPS; jump++) {
             const int64_t from = tape_player.length / (JUMPS + 1) * jump;
-            for (int64_t t = from; t < from + TAPE_CLOCK_HZ; t += READ_EVERY) tape_player_level(start + t);
+            for (int64_t t = from; t < from + MACHINE_CLOCK_HZ; t += READ_EVERY) tape_player_level(start + t);
         }
         during = std::max(during, resident_mb());
         console_execute("tape stop");

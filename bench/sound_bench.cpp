@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr int64_t SLICE = AUDIO_CLOCK_HZ / 500;  // 2 ms
+constexpr int64_t SLICE = MACHINE_CLOCK_HZ / 500;  // 2 ms
 constexpr int64_t PERIOD = 2000;                 // 1,000 Hz
 
 void BM_sound_convert_second_of_tone(benchmark::State &state) {
     std::vector<speaker_edge> edges;
-    for (int64_t cycle = 0; cycle < AUDIO_CLOCK_HZ; cycle += PERIOD) {
+    for (int64_t cycle = 0; cycle < MACHINE_CLOCK_HZ; cycle += PERIOD) {
         edges.push_back({cycle, 1});
         edges.push_back({cycle + PERIOD / 2, 0});
     }
@@ -25,7 +25,7 @@ void BM_sound_convert_second_of_tone(benchmark::State &state) {
     for (auto _ : state) {
         audio_converter_start(converter, 0, 0);
         size_t next = 0;
-        for (int64_t end = SLICE; end <= AUDIO_CLOCK_HZ; end += SLICE) {
+        for (int64_t end = SLICE; end <= MACHINE_CLOCK_HZ; end += SLICE) {
             size_t last = next;
             while (last < edges.size() && edges[last].cycle < end) last++;
             samples.clear();

@@ -170,64 +170,44 @@ int page() { return std::max(console.rows - 1, 1); }
 
 // Keys that edit or run the line; they bring the view back to the grid.
 struct edit_key {
-    SDLKey sym;
+    console_key key;
     void (*action)();
 };
 const edit_key edit_keys[] = {
-    {SDLK_RETURN, run_line},
-    {SDLK_KP_ENTER, run_line},
-    {SDLK_BACKSPACE, erase_back},
-    {SDLK_DELETE, [] { erase_at(console.cursor); }},
-    {SDLK_LEFT, [] { move_to(console.cursor > 0 ? console.cursor - 1 : 0); }},
-    {SDLK_RIGHT, [] { move_to(console.cursor + 1); }},
-    {SDLK_HOME, [] { move_to(0); }},
-    {SDLK_END, [] { move_to(console.line.size()); }},
-    {SDLK_UP, [] { recall(-1); }},
-    {SDLK_DOWN, [] { recall(+1); }},
-    {SDLK_TAB, complete},
-    {SDLK_ESCAPE, [] { set_line(std::string(), 0); }},
+    {console_key::enter, run_line},
+    {console_key::backspace, erase_back},
+    {console_key::erase, [] { erase_at(console.cursor); }},
+    {console_key::left, [] { move_to(console.cursor > 0 ? console.cursor - 1 : 0); }},
+    {console_key::right, [] { move_to(console.cursor + 1); }},
+    {console_key::home, [] { move_to(0); }},
+    {console_key::end, [] { move_to(console.line.size()); }},
+    {console_key::up, [] { recall(-1); }},
+    {console_key::down, [] { recall(+1); }},
+    {console_key::tab, complete},
+    {console_key::escape, [] { set_line(std::string(), 0); }},
 };
 
 // Keys that move the view over the scrollback and leave the line alone.
 struct view_key {
-    SDLKey sym;
+    console_key key;
     bool with_shift;  // only with Shift held (Up and Down alone walk the history)
     int rows;         // back; a page when 0
     int direction;
 };
 const view_key view_keys[] = {
-    {SDLK_PAGEUP, false, 0, +1},
-    {SDLK_PAGEDOWN, false, 0, -1},
-    {SDLK_UP, true, 1, +1},
-    {SDLK_DOWN, true, 1, -1},
+    {console_key::page_up, false, 0, +1},
+    {console_key::page_down, false, 0, -1},
+    {console_key::up, true, 1, +1},
+    {console_key::down, true, 1, -1},
 };
 
-bool move_view(SDLKey sym, SDLMod mod) {
-    const bool shift = (mod & KMOD_SHIFT) != 0;
+bool move_view(console_key pressed, bool shift) {
     for (const view_key &key : view_keys) {
-        if (key.sym != sym || (key.with_shift && !shift)) continue;
+        if (key.key != pressed || (key.with_shift && !shift)) continue;
         console_scroll_view(key.direction * (key.rows ? key.rows : page()));
         return true;
     }
     return false;
-}
-
-// Without Num Lock the keypad is the cursor block.
-struct keypad_key {
-    SDLKey keypad;
-    SDLKey main;
-};
-constexpr keypad_key keypad_keys[] = {
-    {SDLK_KP4, SDLK_LEFT}, {SDLK_KP6, SDLK_RIGHT},   {SDLK_KP8, SDLK_UP},         {SDLK_KP2, SDLK_DOWN},
-    {SDLK_KP7, SDLK_HOME}, {SDLK_KP1, SDLK_END},     {SDLK_KP9, SDLK_PAGEUP},     {SDLK_KP3, SDLK_PAGEDOWN},
-    {SDLK_KP_PERIOD, SDLK_DELETE},
-};
-
-SDLKey without_num_lock(SDLKey sym, SDLMod mod) {
-    if (mod & KMOD_NUM) return sym;
-    for (const keypad_key &key : keypad_keys)
-        if (key.keypad == sym) return key.main;
-    return sym;
 }
 
 // An edit brings the view back to the grid, and the line below any output that
@@ -252,11 +232,10 @@ void console_run_line(const std::string &line) {
     run_line();
 }
 
-void console_key_down(SDLKey sym, SDLMod mod, uint16_t unicode) {
-    sym = without_num_lock(sym, mod);
-    if (move_view(sym, mod)) return;
+void console_key_down(console_key pressed, bool shift, uint16_t unicode) {
+    if (move_view(pressed, shift)) return;
     for (const edit_key &key : edit_keys) {
-        if (key.sym != sym) continue;
+        if (key.key != pressed) continue;
         before_edit();
         key.action();
         return;

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "SDL.h"
 
 constexpr size_t CONSOLE_LINE_MAX = 512;  // characters; the rest of a longer paste is dropped
 
@@ -22,9 +21,16 @@ void console_start();
 // it is shown after a prompt of its own, below any output that came in.
 void console_run_line(const std::string &line);
 
-// A key-down while the console is shown, with the event's modifiers and translated
-// character.
-void console_key_down(SDLKey sym, SDLMod mod, uint16_t unicode);
+// The keys the line editor acts on; the application says which host key is which
+// (app/console_keys.h). Any other key is console_key::other and only its
+// character counts.
+enum class console_key : uint8_t {
+    other, enter, backspace, erase, left, right, home, end, up, down, page_up, page_down, tab, escape,
+};
+
+// A key-down while the console is shown: the key, whether Shift is held, and the
+// character it types (Unicode, 0 for none).
+void console_key_down(console_key key, bool shift, uint16_t unicode);
 
 // What Tab offers for the text before the cursor: the candidates, each replacing
 // that text from offset `from` on.

@@ -83,7 +83,8 @@ enum cpu_stop_reason : uint8_t {
     CPU_STOP_CHECK,       // the instruction check said stop before the next instruction
 };
 
-constexpr int64_t CPU_RUN_SLICE = 40000;  // 20 ms of machine time, the slice the run loop uses
+constexpr int64_t MACHINE_CLOCK_HZ = 2000000;            // the machine's clock: cycles a second at 100 %
+constexpr int64_t CPU_RUN_SLICE = MACHINE_CLOCK_HZ / 50;  // 20 ms of machine time, the slice the run loop uses
 
 extern cpu_stop_reason cpu_last_stop;
 extern bool cpu_stop_requested;  // set by cpu_request_stop, cleared when a run starts

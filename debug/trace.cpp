@@ -9,7 +9,7 @@
 #include "cpu/cpu.h"
 #include "cpu/cpu_debug.h"
 #include "cpu/disasm.h"
-#include "storage/new_file.h"
+#include "disk/file_write.h"
 
 trace_state trace;
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <png.h>
-#include "storage/new_file.h"
+#include "disk/file_write.h"
 
 namespace {
 

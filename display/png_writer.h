@@ -1,6 +1,6 @@
 #pragma once
 // Pictures as PNG files through libpng: 8 bits per channel RGB, not interlaced,
-// with no other chunks. The file is always a new one (storage/new_file.h).
+// with no other chunks. The file is always a new one (disk/file_write.h).
 #include "display/picture.h"
 
 // Writes image to a new file at path. 0 when written, EEXIST when the name is

@@ -11,12 +11,13 @@
 // It knows no host and no clock: callers give it machine keys, and machine time
 // (clock cycles) when it is to play.
 #include <cstdint>
+#include "cpu/cpu.h"  // MACHINE_CLOCK_HZ
 #include <deque>
 #include <limits>
 #include <vector>
 #include "machine/keyboard.h"
 
-constexpr int64_t KEY_HOLD_CYCLES = 120000;  // 60 ms at 2 MHz
+constexpr int64_t KEY_HOLD_CYCLES = MACHINE_CLOCK_HZ * 60 / 1000;  // 60 ms
 constexpr int64_t KEY_QUEUE_IDLE = std::numeric_limits<int64_t>::max();  // due: nothing waits
 
 // Which alphabet a typed character needs; the shift line is added at play time

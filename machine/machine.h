@@ -3,8 +3,8 @@
 // and running it for a budget of machine time (clock cycles of the 2 MHz clock).
 // It knows no host: whoever calls it turns host time into cycles and back.
 #include <cstdint>
+#include "cpu/cpu.h"  // MACHINE_CLOCK_HZ
 
-constexpr int64_t MACHINE_CLOCK_HZ = 2000000;  // the machine's clock: 100 % speed
 
 // The one start-up of the machine: ram and devices cleared, every key up, the
 // processor initialised (machine time 0), the monitor of the mode (32 or 16)

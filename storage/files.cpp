@@ -160,61 +160,6 @@ std::string file_refusal_text(file_refusal refusal, int64_t limit) {
     return std::string();
 }
 
-namespace {
-
-long system_write(int fd, const void *bytes, size_t size) { return long(write(fd, bytes, size)); }
-
-// Every byte, through short writes and interruptions; false at the first failure.
-bool write_all(int fd, const uint8_t *bytes, size_t size) {
-    while (size > 0) {
-        long done = file_write(fd, bytes, size);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        bytes += done;
-        size -= size_t(done);
-    }
-    return true;
-}
-
-}  // namespace
-
-file_writer file_write = system_write;
-
-bool append_file_whole(const char *path, const void *bytes, size_t size) {
-    struct stat status;
-    const bool existed = stat(path, &status) == 0;
-    // Only regular files: appending to a FIFO would wait, and one that is not a
-    // file could not be cut back.
-    if (existed && !is_regular(status)) return false;
-    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    if (fstat(fd, &status) != 0 || !is_regular(status)) {
-        close(fd);
-        return false;
-    }
-    const off_t length_before = status.st_size;
-    // fsync brings out a full disk that the writes themselves did not report; once
-    // it succeeds the bytes are there, whatever close says.
-    const bool whole = write_all(fd, static_cast<const uint8_t *>(bytes), size) && fsync(fd) == 0;
-    // Nothing of a failed write-out may stay: the next one writes it all again.
-    if (!whole && ftruncate(fd, length_before) != 0) {
-        // Cannot happen to a regular file open for writing; if it did, what stays
-        // is at most this write's beginning.
-    }
-    close(fd);
-    if (!whole && !existed) unlink(path);
-    return whole;
-}
-
-bool create_file_whole(const char *path, const void *bytes, size_t size) {
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool whole = write_all(fd, static_cast<const uint8_t *>(bytes), size) && fsync(fd) == 0;
-    close(fd);
-    if (!whole) unlink(path);
-    return whole;
-}
-
 std::string read_file(const char *path) {
     file_contents file = read_file_limited(path, READ_FILE_LIMIT);
     return file.outcome == FILE_READ ? file.bytes : std::string();

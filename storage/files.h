@@ -74,20 +74,6 @@ file_read_result file_read(const std::string &path, size_t limit);
 // file too large is said with limit ("больше 128 КБ").
 std::string file_refusal_text(file_refusal refusal, int64_t limit);
 
-// Appends size bytes to the file at path (created if missing), all or nothing: a
-// write that fails part-way (a full disk) is cut back to the file's length before
-// it, and a file it created is removed again. True when every byte is in the file.
-bool append_file_whole(const char *path, const void *bytes, size_t size);
-
-// Writes size bytes to a new file at path, all or nothing; false, with no file left,
-// when path exists (as a link too: nothing planted in a shared directory such as
-// /tmp can redirect it) or the bytes cannot all be written.
-bool create_file_whole(const char *path, const void *bytes, size_t size);
-
-// The write both of the above call, ::write unless a test puts in one that fails.
-using file_writer = long (*)(int fd, const void *bytes, size_t size);
-extern file_writer file_write;
-
 // read_file(name) when it gives bytes, else the built-in entry, else empty.
 std::string read_file_or_builtin(const std::string &name);
 

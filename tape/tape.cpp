@@ -3,7 +3,7 @@
 #include "tape/tape_wav_capture.h"
 #include <cstdio>
 #include <ctime>
-#include "storage/files.h"
+#include "disk/file_write.h"
 #include "text/cp866.h"
 #include "text/report.h"
 

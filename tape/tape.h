@@ -4,11 +4,12 @@
 // first) into bytes, and appends them to time-stamped capture files. No playback.
 // Time is the machine's: clock cycles, as the caller gives them.
 #include <cstdint>
+#include "cpu/cpu.h"  // MACHINE_CLOCK_HZ
 #include <ctime>
 #include <string>
 #include <vector>
 
-constexpr int64_t TAPE_IDLE_CYCLES = 2000000;  // a second of the 2 MHz clock: auto mode cuts after more
+constexpr int64_t TAPE_IDLE_CYCLES = MACHINE_CLOCK_HZ;  // a second: auto mode cuts after more silence
 constexpr uint8_t TAPE_FIRST_BIT = 0x80;       // bytes go out most significant bit first
 
 // The mask starts valid so that a capture switched on directly, without

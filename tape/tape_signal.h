@@ -9,13 +9,13 @@
 // byte, trailer with the checksum) when they lack it; captures play as they are.
 #include <cstddef>
 #include <cstdint>
+#include "cpu/cpu.h"  // MACHINE_CLOCK_HZ
 #include <string>
 #include <vector>
 
 constexpr int64_t TAPE_HALF_BIT_CYCLES = 556;  // between the two writes of a bit in the monitor's O
 constexpr int64_t TAPE_BYTE_CYCLES = 16 * TAPE_HALF_BIT_CYCLES;
 constexpr int64_t TAPE_MONITOR_LEADER_BYTE_CYCLES = 9354;  // a leader byte as the monitor's O writes it
-constexpr int64_t TAPE_CLOCK_HZ = 2000000;     // machine cycles per second
 constexpr int TAPE_IDLE_LEVEL = 1;             // what the input line reads with no tape moving
 constexpr uint8_t TAPE_SYNC_BYTE = 0xE6;       // ends the leader, and the data before the checksum
 constexpr size_t TAPE_LEADER_BYTES = 256;      // 00h bytes the monitor sends before a block

@@ -162,7 +162,7 @@ wav_error tape_wav_read_format(const tape_source &source, wav_format &out) {
 void wav_decoder_start(wav_decoder &d, const tape_source &source, const wav_format &f) {
     d = wav_decoder();
     d.format = f;
-    d.cycles_per_sample = double(TAPE_CLOCK_HZ) / f.rate;
+    d.cycles_per_sample = double(MACHINE_CLOCK_HZ) / f.rate;
     d.mean_weight = 1 - std::exp(-1 / (MEAN_SECONDS * f.rate));
     d.swing_weight = 1 - std::exp(-1 / (SWING_SECONDS * f.rate));
     // The mean starts as that of the first stretch, so that the first edges of a
@@ -194,7 +194,7 @@ bool wav_decoder_run(wav_decoder &d, const tape_source &source, int64_t until, s
 }
 
 int64_t wav_length_cycles(const wav_format &f) {
-    const double cycles_per_sample = double(TAPE_CLOCK_HZ) / f.rate;
+    const double cycles_per_sample = double(MACHINE_CLOCK_HZ) / f.rate;
     return std::llround(double(f.frames) * cycles_per_sample);
 }
 

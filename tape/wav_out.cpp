@@ -22,7 +22,7 @@ void put_u32(std::string &out, uint32_t value) {
 }  // namespace
 
 std::string tape_wav_encode(const tape_signal &signal) {
-    const double cycles_per_sample = double(TAPE_CLOCK_HZ) / WAV_OUT_RATE;
+    const double cycles_per_sample = double(MACHINE_CLOCK_HZ) / WAV_OUT_RATE;
     const uint32_t samples = uint32_t(std::ceil(double(signal.length) / cycles_per_sample - 0.5)) + 1;
     std::string out;
     out.reserve(HEADER_AFTER_RIFF_SIZE + 8 + samples);

@@ -12,7 +12,7 @@ using audio_test::frequency_of;
 using audio_test::rising_crossings;
 using audio_test::square_wave;
 
-constexpr int64_t SECOND = AUDIO_CLOCK_HZ;
+constexpr int64_t SECOND = MACHINE_CLOCK_HZ;
 
 std::vector<int16_t> convert(const std::vector<speaker_edge> &edges, int64_t until, uint8_t level = 0) {
     audio_converter converter;

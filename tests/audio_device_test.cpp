@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char *RECORDING = "audio-device-test.raw";
-constexpr int64_t MS = AUDIO_CLOCK_HZ / 1000;
+constexpr int64_t MS = MACHINE_CLOCK_HZ / 1000;
 constexpr int64_t SLICE = 5 * MS;
 
 std::vector<int16_t> recording() {

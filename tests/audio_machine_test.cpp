@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char *RECORDING = "audio-machine-test.raw";
-constexpr int64_t SLICE = AUDIO_CLOCK_HZ / 200;  // 5 ms, as the paced loop runs
+constexpr int64_t SLICE = MACHINE_CLOCK_HZ / 200;  // 5 ms, as the paced loop runs
 constexpr double RATE = AUDIO_SAMPLE_RATE;
 constexpr uint16_t PROGRAM = 0x0100;
 
@@ -105,7 +105,7 @@ TEST_F(AudioMachine, EiDiLoopOf2000CyclesSoundsAt1000HzBetweenSilences) {
     cpu_init();
     std::copy(TONE_PROGRAM.begin(), TONE_PROGRAM.end(), ram + PROGRAM);
     cpu.PC = PROGRAM;
-    const auto samples = play(AUDIO_CLOCK_HZ);
+    const auto samples = play(MACHINE_CLOCK_HZ);
     const audio_span span = heard(samples);
     ASSERT_LT(span.onset, span.quiet);
     // Silent for the program's first 200 ms (less the slice that starts the stream).
@@ -127,7 +127,7 @@ TEST_F(AudioMachine, MonitorBellIsItsOwnShortTone) {
     cpu.SP = firmware::CALLER_STACK;
     cpu.PC = firmware::CALLER;
     cpu.C = 0x07;
-    const auto samples = play(AUDIO_CLOCK_HZ / 2);
+    const auto samples = play(MACHINE_CLOCK_HZ / 2);
     EXPECT_EQ(cpu.PC, firmware::CALLER + 3);
     const audio_span span = heard(samples);
     ASSERT_LT(span.onset, span.quiet);

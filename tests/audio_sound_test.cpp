@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int64_t SLICE = AUDIO_CLOCK_HZ / 200;  // 5 ms
+constexpr int64_t SLICE = MACHINE_CLOCK_HZ / 200;  // 5 ms
 constexpr double SLICE_SAMPLES = AUDIO_SAMPLE_RATE / 200.0;
 
 struct AudioSound : testing::Test {

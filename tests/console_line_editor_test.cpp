@@ -6,6 +6,7 @@
 #include <string>
 #include "text/cp866.h"
 #include "console_support.h"
+#include "app/console_keys.h"
 #include "bus/bus.h"
 #include "storage/files.h"
 
@@ -13,14 +14,14 @@ namespace {
 
 // Text in CP866, typed as the host sends it: each character's Unicode value.
 void type(const std::string &text) {
-    for (unsigned char ch : text) console_key_down(SDLKey(ch), KMOD_NONE, cp866_to_unicode(ch));
+    for (unsigned char ch : text) console_host_key_down(SDLKey(ch), KMOD_NONE, cp866_to_unicode(ch));
 }
 
-void press(SDLKey key, int mod = KMOD_NONE) { console_key_down(key, SDLMod(mod), 0); }
+void press(SDLKey key, int mod = KMOD_NONE) { console_host_key_down(key, SDLMod(mod), 0); }
 
 void run(const std::string &text) {
     type(text);
-    console_key_down(SDLK_RETURN, KMOD_NONE, '\r');
+    console_host_key_down(SDLK_RETURN, KMOD_NONE, '\r');
 }
 
 class ConsoleLineEditor : public testing::Test {
@@ -95,7 +96,7 @@ TEST_F(ConsoleLineEditor, BackspaceOnAnEmptyLineKeepsThePrompt) {
 
 TEST_F(ConsoleLineEditor, BackspaceRemovesTheLastCharacter) {
     type("abc");
-    console_key_down(SDLK_BACKSPACE, KMOD_NONE, 8);
+    console_host_key_down(SDLK_BACKSPACE, KMOD_NONE, 8);
     EXPECT_EQ(console.line, "ab");
     EXPECT_EQ(console_row_trimmed(0), ">ab");
     EXPECT_EQ(console.column, 3);
@@ -143,7 +144,7 @@ TEST_F(ConsoleLineEditor, HistoryIsARingWithOneSharedIndex) {
     EXPECT_EQ(console.line, "A");
     EXPECT_EQ(console.history_index, 0);
     EXPECT_EQ(console_row_trimmed(console.row), ">A");
-    console_key_down(SDLK_RETURN, KMOD_NONE, 13);
+    console_host_key_down(SDLK_RETURN, KMOD_NONE, 13);
     EXPECT_EQ(console.history[0], "A");
     EXPECT_EQ(console.history_index, 1);
     run("C");
@@ -170,7 +171,7 @@ TEST_F(ConsoleLineEditor, LineAndTextSurviveAWindowModeSwitch) {
     run("x");
     type("tape");
     console_set_geometry(64, 24);
-    console_key_down(SDLK_RETURN, KMOD_NONE, 13);
+    console_host_key_down(SDLK_RETURN, KMOD_NONE, 13);
     EXPECT_EQ(console_row_trimmed(0), ">x");
     EXPECT_EQ(console_row_trimmed(2), ">tape");
     EXPECT_EQ(console_row_text(3).substr(0, 13), "tape mode is ");
@@ -264,7 +265,7 @@ void keys(const std::string &script) {
         for (const auto &key : named) {
             const std::string name = key.name;
             if (script.compare(at, name.size(), name) != 0) continue;
-            console_key_down(key.sym, SDLMod(key.mod), key.unicode);
+            console_host_key_down(key.sym, SDLMod(key.mod), key.unicode);
             at += name.size();
             found = true;
             break;
@@ -319,7 +320,7 @@ TEST_F(ConsoleLineEditor, EditsInsideAWrappedLineMoveItsTail) {
 // The edited line is what runs, wherever the cursor is.
 TEST_F(ConsoleLineEditor, ReturnAndKeypadEnterRunTheEditedLine) {
     keys("tap mode<L><L><L><L><L>e");
-    console_key_down(SDLK_KP_ENTER, KMOD_NONE, 13);
+    console_host_key_down(SDLK_KP_ENTER, KMOD_NONE, 13);
     EXPECT_EQ(console_row_trimmed(0), ">tape mode");
     EXPECT_EQ(console_row_text(1).substr(0, 13), "tape mode is ");
     EXPECT_EQ(console.history[0], "tape mode");
@@ -339,7 +340,7 @@ TEST_F(ConsoleLineEditor, TypedCharactersAreKeptAsCp866) {
     };
     for (const auto &c : cases) {
         reset_console_editor();
-        console_key_down(SDLKey(0), KMOD_NONE, c.unicode);
+        console_host_key_down(SDLKey(0), KMOD_NONE, c.unicode);
         EXPECT_EQ(console.line, c.kept) << c.unicode;
         EXPECT_EQ(console_row_trimmed(0), std::string(">") + c.kept) << c.unicode;
     }
@@ -410,7 +411,7 @@ TEST_F(ConsoleLineEditor, ALineNeverOutgrowsASmallGrid) {
     EXPECT_EQ(console_row_text(0).substr(0, 4), ">abw");
     EXPECT_GE(console.row, 0);
     EXPECT_LT(console.row, 6);
-    console_key_down(SDLK_RETURN, KMOD_NONE, 13);
+    console_host_key_down(SDLK_RETURN, KMOD_NONE, 13);
     EXPECT_EQ(console.column, 1);
     EXPECT_EQ(console_row_trimmed(console.row), ">");
 }
@@ -472,7 +473,7 @@ TEST_F(ConsoleFileCompletion, SeveralNamesAreListedInColumnsAndTheCompletedNameL
     type("g");
     press(SDLK_TAB);
     ram[0x1234] = 0;
-    console_key_down(SDLK_RETURN, KMOD_NONE, 13);
+    console_host_key_down(SDLK_RETURN, KMOD_NONE, 13);
     EXPECT_EQ(console_row_trimmed(3), cp866("Файл           : my game.rk"));
     EXPECT_EQ(ram[0x1234], 0x5A);
 }

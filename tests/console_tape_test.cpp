@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "bus/bus.h"
 #include "console/commands.h"
+#include "app/console_keys.h"
 #include "console/line_editor.h"
 #include "console_support.h"
 #include "cpu/cpu.h"
@@ -27,10 +28,10 @@ const std::string PROGRAM("\x12\x00\x12\x02\xAA\xBB\xCC", 7);  // 1200h-1202h
 constexpr size_t PROGRAM_ON_TAPE = 256 + 1 + 4 + 3 + 5;         // leader, sync, header, bytes, trailer
 
 void type(const std::string &text) {
-    for (char c : text) console_key_down(SDLK_UNKNOWN, KMOD_NONE, uint8_t(c));
+    for (char c : text) console_host_key_down(SDLK_UNKNOWN, KMOD_NONE, uint8_t(c));
 }
 
-void press(SDLKey key) { console_key_down(key, KMOD_NONE, 0); }
+void press(SDLKey key) { console_host_key_down(key, KMOD_NONE, 0); }
 
 class ConsoleTape : public testing::Test {
 protected:
@@ -100,7 +101,7 @@ TEST_F(ConsoleTape, RecordingsPlayInSeconds) {
     block.resize(block.size() + 300, 0x5A);
     put("cassette.wav", tape_test::recorded_wav(tape_test::written_by_monitor(block), {22050, 16, 2, 0.4, 0.1, 0.02, 1.1}));
     EXPECT_EQ(run("tape play cassette.wav"), cp866("WAV 22050 Гц, 16 бит, стерео, скорость ленты 110%"));
-    cpu.cycles += 2 * TAPE_CLOCK_HZ / 10;
+    cpu.cycles += 2 * MACHINE_CLOCK_HZ / 10;
     run("tape");
     EXPECT_EQ(console_row_trimmed(1), cp866("лента 'cassette.wav' играет: 0.2 из 2.4 с"));
     EXPECT_EQ(tape_caption_field(), ", play: 0.2/2.4 s");

@@ -108,12 +108,12 @@ inline std::string wav_header(int rate, int bits, int channels, uint32_t data_si
 inline std::string recorded_wav(const tape_signal &signal, const recording_form &form, unsigned seed = 1) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> noise(-1, 1);
-    const double cycles_per_sample = TAPE_CLOCK_HZ * form.speed / form.rate;
+    const double cycles_per_sample = MACHINE_CLOCK_HZ * form.speed / form.rate;
     const size_t frames = size_t(double(signal.length) / cycles_per_sample) + 1;
     std::string data;
     double smooth = -form.amplitude;
     // A worn head rounds the edges over some 30 microseconds, whatever the sample rate.
-    const double head_weight = 1 - std::exp(-cycles_per_sample / (30e-6 * TAPE_CLOCK_HZ));
+    const double head_weight = 1 - std::exp(-cycles_per_sample / (30e-6 * MACHINE_CLOCK_HZ));
     int level = signal.initial_level;
     size_t next = 0;
     for (size_t n = 0; n < frames; n++) {

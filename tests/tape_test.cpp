@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "bus/bus.h"
+#include "disk/file_write.h"
 #include "storage/files.h"
 #include "tape/tape.h"
 #include "text/cp866.h"

@@ -105,7 +105,7 @@ TEST(TapeWav, HissMakesNoEdges) {
     wav_recording recording = tape_wav_decode(wav_header(44100, 8, 1, uint32_t(data.size())) + data);
     ASSERT_EQ(recording.error, wav_error::none);
     EXPECT_TRUE(recording.signal.edges.empty()) << recording.signal.edges.size();
-    EXPECT_EQ(recording.signal.length, TAPE_CLOCK_HZ) << "one second";
+    EXPECT_EQ(recording.signal.length, MACHINE_CLOCK_HZ) << "one second";
     EXPECT_EQ(recording.speed, 1) << "no leader, no speed found";
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// Writing files whole: all of the bytes or none, nothing half-written left behind
+// by a full disk or a failed write, and never through a name that exists unless
+// appending is asked for. The lowest layer of file handling: it knows nothing of
+// the machine, the tape or the files directory.
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// Appends size bytes to the file at path (created if missing), all or nothing: a
+// write that fails part-way (a full disk) is cut back to the file's length before
+// it, and a file it created is removed again. True when every byte is in the file.
+bool append_file_whole(const char *path, const void *bytes, size_t size);
+
+// Writes size bytes to a new file at path, all or nothing; false, with no file left,
+// when path exists (as a link too: nothing planted in a shared directory such as
+// /tmp can redirect it) or the bytes cannot all be written.
+bool create_file_whole(const char *path, const void *bytes, size_t size);
+
+// The write both of the above call, ::write unless a test puts in one that fails.
+using file_writer = long (*)(int fd, const void *bytes, size_t size);
+extern file_writer file_write;
+
+// Opens path for writing only if no file of that name exists (O_EXCL, so a name
+// made between the check and the creation is not overwritten either). nullptr
+// with errno set (EEXIST: the name is taken) when it cannot.
+FILE *new_file_create(const char *path);
+
+// Closes a file new_file_create gave; when error is not 0 (the writing failed) or
+// the close fails, the file is removed. 0 when the file is whole, else an errno value.
+int new_file_finish(FILE *file, const char *path, int error);
+
+// A new file holding exactly bytes. 0 or an errno value.
+int new_file_write(const char *path, const std::string &bytes);
