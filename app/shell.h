@@ -85,6 +85,11 @@ constexpr int64_t MONITOR_UP_CYCLES = MACHINE_CLOCK_HZ / 5;  // 200 ms
 // --type are typed (in that order) and its --script starts, once.
 void start_up_when_monitor_up();
 
+// A lost connection to the X server (the window destroyed from outside too) ends
+// the program as F10 does, the capture written out first. Call after the window
+// is open, so that these come after SDL's own handlers.
+void catch_lost_display();
+
 // SIGHUP, SIGTERM and SIGINT set quit_signal, so that they end the program the
 // way F10 does, its capture written out.
 void catch_quit_signals();

@@ -24,6 +24,7 @@
 #include "machine/video_ports.h"
 #include "storage/files.h"
 #include "storage/program_loader.h"
+#include "tape/capture_files.h"
 #include "tape/tape.h"
 #include "text/cp866.h"
 #include "text/report.h"
@@ -34,7 +35,6 @@ volatile sig_atomic_t quit_signal;
 namespace {
 
 const int quit_signals[] = {SIGHUP, SIGTERM, SIGINT};
-constexpr int TEMPORARY_NAME_TRIES = 100;  // names tried in the temporary directory
 
 void note_quit_signal(int signal_number) { quit_signal = signal_number; }
 
@@ -103,6 +103,7 @@ void start_up(int argc, char **argv) {
     report_set_sink(start_up_sink);
     machine_start_up(launch.memory);
     cpu_set_model(launch.cpu);
+    tape_files_recover();
     video_set_screen_model(launch.screen);
     video_init(machine_video.screen_address, full_screen);
     if (launch.zoom) set_window_zoom(launch.zoom);
@@ -110,6 +111,7 @@ void start_up(int argc, char **argv) {
     // After the video start-up, where SDL puts in handlers of its own for SIGINT
     // and SIGTERM.
     catch_quit_signals();
+    catch_lost_display();
     host_keys_start();
     if (!launch.program.empty()) load_program_at_start_up(launch.program.c_str());
     tape.auto_mode = true;
@@ -138,25 +140,13 @@ std::string temporary_directory() {
 }
 
 // A capture paused with the console's tape off still holds bytes the machine sent;
-// quitting writes them out like those of a running capture.
+// quitting writes them out like those of a running capture. What the current
+// directory cannot take goes to the temporary one, said on standard error.
 int finish_run() {
     sound_finish();
-    if (tape.buffer.empty()) return 0;
     tape_stop_recording();
-    if (tape.buffer.empty()) return 0;
-    // The temporary directory is shared: only a file of our own making is written,
-    // under the capture's name or, when that is taken, the name with -2, -3 ...
-    const std::string own = tape.file_name;
-    const std::string base = temporary_directory() + "/" + own.substr(path_last_separator(own) + 1);
-    const std::string stem = base.substr(0, base.rfind(".tap"));
-    for (int attempt = 1; attempt <= TEMPORARY_NAME_TRIES; attempt++) {
-        const std::string elsewhere = attempt == 1 ? base : stem + "-" + std::to_string(attempt) + ".tap";
-        if (!tape_write_buffer(elsewhere, TAPE_NEW_FILE)) continue;
-        std::fprintf(stderr, "The tape capture could not be written to %s; it is in %s\n", own.c_str(),
-                     elsewhere.c_str());
-        return 0;
-    }
-    std::fprintf(stderr, "The tape capture is lost: %zu bytes could be written neither to %s nor to %s\n",
-                 tape.buffer.size(), own.c_str(), temporary_directory().c_str());
-    return 1;
+    std::vector<std::string> lines;
+    const bool nothing_lost = tape_files_leave(temporary_directory(), lines);
+    for (const std::string &line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+    return nothing_lost ? 0 : 1;
 }

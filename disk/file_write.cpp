@@ -14,21 +14,22 @@ bool is_regular(const struct stat &status) { return S_ISREG(status.st_mode); }
 
 long system_write(int fd, const void *bytes, size_t size) { return long(write(fd, bytes, size)); }
 
-// Every byte, through short writes and interruptions; false at the first failure.
-bool write_all(int fd, const uint8_t *bytes, size_t size) {
+}  // namespace
+
+file_writer file_write = system_write;
+
+bool file_write_all(int fd, const void *data, size_t size) {
+    const uint8_t *bytes = static_cast<const uint8_t *>(data);
     while (size > 0) {
-        long done = file_write(fd, bytes, size);
+        const long done = file_write(fd, bytes, size);
         if (done < 0 && errno == EINTR) continue;
+        if (done == 0) errno = ENOSPC;  // no progress: the device takes no more
         if (done <= 0) return false;
         bytes += done;
         size -= size_t(done);
     }
     return true;
 }
-
-}  // namespace
-
-file_writer file_write = system_write;
 
 bool append_file_whole(const char *path, const void *bytes, size_t size) {
     struct stat status;
@@ -45,7 +46,7 @@ bool append_file_whole(const char *path, const void *bytes, size_t size) {
     const off_t length_before = status.st_size;
     // fsync brings out a full disk that the writes themselves did not report; once
     // it succeeds the bytes are there, whatever close says.
-    const bool whole = write_all(fd, static_cast<const uint8_t *>(bytes), size) && fsync(fd) == 0;
+    const bool whole = file_write_all(fd, bytes, size) && fsync(fd) == 0;
     // Nothing of a failed write-out may stay: the next one writes it all again.
     if (!whole && ftruncate(fd, length_before) != 0) {
         // Cannot happen to a regular file open for writing; if it did, what stays
@@ -59,7 +60,7 @@ bool append_file_whole(const char *path, const void *bytes, size_t size) {
 bool create_file_whole(const char *path, const void *bytes, size_t size) {
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const bool whole = write_all(fd, static_cast<const uint8_t *>(bytes), size) && fsync(fd) == 0;
+    const bool whole = file_write_all(fd, bytes, size) && fsync(fd) == 0;
     close(fd);
     if (!whole) unlink(path);
     return whole;

@@ -21,6 +21,11 @@ bool create_file_whole(const char *path, const void *bytes, size_t size);
 using file_writer = long (*)(int fd, const void *bytes, size_t size);
 extern file_writer file_write;
 
+// Every byte to fd through file_write, through short writes and interruptions;
+// false at the first failure, with errno saying why (ENOSPC for a write that
+// makes no progress).
+bool file_write_all(int fd, const void *bytes, size_t size);
+
 // Opens path for writing only if no file of that name exists (O_EXCL, so a name
 // made between the check and the creation is not overwritten either). nullptr
 // with errno set (EEXIST: the name is taken) when it cannot.

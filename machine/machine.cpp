@@ -40,6 +40,6 @@ int64_t machine_run(int64_t cycles) {
         cpu_run(std::max<int64_t>(until - cpu.cycles, 1));
         if (cpu_last_stop != CPU_STOP_BUDGET) break;  // a breakpoint or a stop request
     }
-    if (tape.auto_mode) tape_poll(cpu.cycles);
+    tape_poll(cpu.cycles);
     return cpu.cycles - start;
 }

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake pkg-config
-  libsdl1.2-dev libpng-dev
+  libsdl1.2-dev libpng-dev libx11-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
   clang-14 libclang-rt-14-dev

@@ -74,6 +74,10 @@ file_read_result file_read(const std::string &path, size_t limit);
 // file too large is said with limit ("больше 128 КБ").
 std::string file_refusal_text(file_refusal refusal, int64_t limit);
 
+// Why a write failed, in words (CP866) for the console: "нет места на диске" for
+// ENOSPC and the like; an errno value it has no words for is given as its number.
+std::string file_error_text(int error);
+
 // read_file(name) when it gives bytes, else the built-in entry, else empty.
 std::string read_file_or_builtin(const std::string &name);
 

@@ -1,5 +1,6 @@
 // Tape output decoding and capture files.
 #include "tape/tape.h"
+#include "tape/capture_files.h"
 #include "tape/tape_wav_capture.h"
 #include <cstdio>
 #include <ctime>
@@ -94,15 +95,15 @@ bool tape_write_buffer(const std::string &path, tape_file_use use) {
     return true;
 }
 
-// Bytes that could not be written stay in the buffer, so the next write-out tries
-// them again, whole, instead of losing the capture.
+// A capture that cannot be written is kept under its own name for the next
+// write-out or the exit, instead of being lost (tape/capture_files.h).
 void tape_stop_recording() {
     tape.recording = false;
-    if (tape.buffer.empty()) return;
+    if (!!tape.buffer.empty() && tape_files.failed.empty()) return;
     if (tape.file_name.empty()) tape.file_name = name_for_now();
-    tape.write_out_failed = !tape_write_buffer(tape.file_name);
-    if (tape.write_out_failed) report(cp866("Невозможно записать файл '%s'\n"), tape.file_name.c_str());
-    else tape_wav_capture_write_out(tape.file_name);
+    const bool had_bytes = !tape.buffer.empty();
+    tape.write_out_failed = !tape_files_write_out(tape.file_name);
+    if (!tape.write_out_failed && had_bytes) tape_wav_capture_write_out(tape.file_name);
 }
 
 void tape_set_auto(bool on) {
@@ -113,6 +114,9 @@ void tape_set_auto(bool on) {
 }
 
 void tape_poll(int64_t now) {
-    if (!tape.recording) tape_start_recording(now);
-    else if (capture_finished(now)) cut_capture(now);
+    if (tape.auto_mode) {
+        if (!tape.recording) tape_start_recording(now);
+        else if (capture_finished(now)) cut_capture(now);
+    }
+    tape_files_poll(now);
 }

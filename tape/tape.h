@@ -38,11 +38,13 @@ void tape_output_bit(int level, int64_t now);
 // the line has been silent for more than the idle time.
 void tape_start_recording(int64_t now);
 
-// Appends the buffer to file_name and ends the capture. A write-out is whole or
-// nothing: bytes that cannot be written are reported (text/report.h), leave no trace
-// in the file and are kept for the next write-out. Also right for quitting (call it
-// before main returns, not from an exit handler): it writes out whatever is held,
-// paused capture or not, and creates no file when nothing is.
+// Ends the capture and puts it under file_name (tape/capture_files.h: its bytes
+// went to a growing file as they came). A write-out is whole or nothing: a capture
+// that cannot be written is reported with why (text/report.h), leaves no trace in
+// file_name and is kept under that name for the next write-out or the exit. Also
+// right for quitting (call it before main returns, not from an exit handler): it
+// writes out whatever is held, paused capture or not, and creates no file when
+// nothing is.
 void tape_stop_recording();
 
 // How a write-out meets the file it goes to.
@@ -65,7 +67,8 @@ void tape_set_auto(bool on);
 // "tape-YYYY.MM.DD-hh.mm.ss.tap" for a local time.
 std::string tape_name_for(const struct tm &local);
 
-// Auto mode, once per slice of machine time: cut a capture after more than a
-// second of silence, open one when none is on. After a failed write-out it waits
-// for new bytes before cutting again.
+// Once per slice of machine time: the bytes so far to the capture's growing file
+// when due; in auto mode also cut a capture after more than a second of silence,
+// open one when none is on. After a failed write-out it waits for new bytes
+// before cutting again.
 void tape_poll(int64_t now);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 #include "tape/tape_signal.h"
+#include "disk/file_write.h"
 #include "tape/wav.h"
 #include "text/cp866.h"
 #include "text/report.h"
@@ -96,7 +97,58 @@ bool tape_wav_capture_write_out(const std::string &capture_name) {
     w.pending = tape_line_span();
     if (w.kept.start < 0) return true;
     const std::string name = tape_wav_name_for(capture_name);
-    w.kept_written = write_whole(name, tape_wav_encode(signal_of(w.kept)));
+    const std::string bytes = tape_wav_encode(signal_of(w.kept));
+    w.kept_written = write_whole(name, bytes);
     if (!w.kept_written) report(cp866("Невозможно записать файл '%s'\n"), name.c_str());
+    else report(cp866("Записан файл '%s': %zu байт\n"), utf8_to_cp866(name).c_str(), bytes.size());
     return w.kept_written;
+}
+
+namespace {
+
+tape_line_span *set_aside_for(const std::string &capture_name) {
+    for (auto &entry : tape_wav_capture.set_aside)
+        if (entry.first == capture_name) return &entry.second;
+    return nullptr;
+}
+
+void drop_set_aside(const std::string &capture_name) {
+    auto &list = tape_wav_capture.set_aside;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->first == capture_name) {
+            list.erase(it);
+            return;
+        }
+}
+
+}  // namespace
+
+void tape_wav_capture_set_aside(const std::string &capture_name) {
+    tape_wav_capture_state &w = tape_wav_capture;
+    if (!w.on) return;
+    tape_line_span span = w.kept_name == capture_name && !w.kept_written ? w.kept : tape_line_span();
+    append(span, w.pending);
+    w.pending = tape_line_span();
+    if (w.kept_name == capture_name) w.kept_written = true;  // nothing of it goes into the next
+    if (span.start < 0) return;
+    if (tape_line_span *already = set_aside_for(capture_name)) append(*already, span);
+    else w.set_aside.emplace_back(capture_name, std::move(span));
+}
+
+void tape_wav_capture_write_set_aside(const std::string &capture_name) {
+    const tape_line_span *span = set_aside_for(capture_name);
+    if (span == nullptr) return;
+    const std::string name = tape_wav_name_for(capture_name);
+    const std::string bytes = tape_wav_encode(signal_of(*span));
+    if (write_whole(name, bytes)) report(cp866("Записан файл '%s': %zu байт\n"), utf8_to_cp866(name).c_str(), bytes.size());
+    else report(cp866("Невозможно записать файл '%s'\n"), name.c_str());
+    drop_set_aside(capture_name);
+}
+
+bool tape_wav_capture_write_to(const std::string &path, const std::string &capture_name) {
+    const tape_line_span *span = set_aside_for(capture_name);
+    if (span == nullptr) return false;
+    const std::string bytes = tape_wav_encode(signal_of(*span));
+    drop_set_aside(capture_name);
+    return create_file_whole(path.c_str(), bytes.data(), bytes.size());
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr size_t TAPE_WAV_MAX_CHANGES = 4 * 1024 * 1024;  // level changes a WAV holds: four saves of all memory
@@ -29,6 +30,8 @@ struct tape_wav_capture_state {
     std::string kept_name;     // the capture whose WAV was written last
     bool kept_written = true;  // and it could be
     bool too_long = false;     // more than TAPE_WAV_MAX_CHANGES came: nothing kept until the next write-out
+    // Captures whose write-out failed, with what their WAVs hold, until they are written.
+    std::vector<std::pair<std::string, tape_line_span>> set_aside;
 };
 
 extern tape_wav_capture_state &tape_wav_capture;  // the_machine.tape_wav_capture (machine/machine_value.h)
@@ -40,6 +43,17 @@ void tape_wav_capture_write(int level, int64_t now, bool capturing);
 // Returns false, after reporting it (text/report.h), when the WAV cannot be
 // written; nothing is kept of a half-written file. Does nothing while off.
 bool tape_wav_capture_write_out(const std::string &capture_name);
+
+// A capture whose write-out failed: what its WAV holds is kept apart, under its
+// name, so that it goes with the capture, not into the next one's.
+void tape_wav_capture_set_aside(const std::string &capture_name);
+
+// That capture written after all: its WAV beside it, reported like any other.
+void tape_wav_capture_write_set_aside(const std::string &capture_name);
+
+// At exit, for a capture that went elsewhere: its WAV as a new file at path.
+// False when it has none or it cannot be written (nothing is left then).
+bool tape_wav_capture_write_to(const std::string &path, const std::string &capture_name);
 
 // "name.wav" for "name.tap" (or any other name: ".wav" added).
 std::string tape_wav_name_for(const std::string &capture_name);

@@ -34,10 +34,14 @@ std::string file_text(const std::string &name) {
 }
 
 // The capture files in the current directory, oldest name first.
-std::vector<std::string> capture_files() {
+// The finished captures in the current directory, and with growing the files
+// still growing too.
+std::vector<std::string> capture_files(bool growing = false) {
     std::vector<std::string> names;
     for (const auto &entry : fs::directory_iterator("."))
-        if (entry.path().filename().string().rfind("tape-", 0) == 0) names.push_back(entry.path().string());
+        if (entry.path().filename().string().rfind("tape-", 0) == 0 &&
+            (growing || entry.path().extension() != ".part"))
+            names.push_back(entry.path().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -92,7 +96,7 @@ size_t captured_so_far() {
 class CaptureTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const std::string &name : capture_files()) fs::remove(name);
+        for (const std::string &name : capture_files(true)) fs::remove(name);
         boot();
         for (int i = BLOCK_START; i <= BLOCK_END; i++) ram[i] = uint8_t(i * 37 + 11);
         tape.auto_mode = true;
@@ -101,7 +105,7 @@ protected:
         tape.recording = false;
         tape.buffer.clear();
         tape_restart_byte();
-        for (const std::string &name : capture_files()) fs::remove(name);
+        for (const std::string &name : capture_files(true)) fs::remove(name);
     }
     // Types O for the block; the save runs in the slices that follow.
     static void start_save() { type("O 300,33F\r"); }

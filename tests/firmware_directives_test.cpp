@@ -148,16 +148,19 @@ TEST_F(MonitorDirectives, OutputWritesTheBlockFormatAndShowsTheChecksum) {
 // In auto mode the save is written out once a slice ends more than a second of
 // machine time after its last bit, however fast the host runs that second: the
 // settling after the directive runs several such seconds.
-// The capture files in the current directory.
-std::vector<std::string> capture_files() {
+// The finished captures in the current directory, and with growing the files
+// still growing too.
+std::vector<std::string> capture_files(bool growing = false) {
     std::vector<std::string> names;
     for (const auto &entry : std::filesystem::directory_iterator("."))
-        if (entry.path().filename().string().rfind("tape-", 0) == 0) names.push_back(entry.path().string());
+        if (entry.path().filename().string().rfind("tape-", 0) == 0 &&
+            (growing || entry.path().extension() != ".part"))
+            names.push_back(entry.path().string());
     return names;
 }
 
 TEST_F(MonitorDirectives, AutoModeWritesTheSaveOutAfterASecondOfMachineTime) {
-    for (const std::string &name : capture_files()) std::remove(name.c_str());
+    for (const std::string &name : capture_files(true)) std::remove(name.c_str());
     tape.auto_mode = true;
     poke(0x300, {0xFF, 0xFF, 0x01, 0x80});
     EXPECT_EQ(command("O 300,303"), rows{"007F"});

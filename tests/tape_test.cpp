@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +17,9 @@
 #include "bus/bus.h"
 #include "disk/file_write.h"
 #include "storage/files.h"
+#include "tape/capture_files.h"
 #include "tape/tape.h"
+#include "tape/tape_signal.h"
 #include "text/cp866.h"
 #include "text/report.h"
 
@@ -69,12 +73,21 @@ protected:
         now = 1000;
         reports.clear();
         report_set_sink(collect_report);
+        tape_files_forget();
     }
     void TearDown() override {
         report_set_sink(nullptr);
         tape.recording = false;
         tape.buffer.clear();
-        for (const char *name : {"a.tap", "b.tap"}) remove(name);
+        tape_files_forget();
+        for (const char *name : {"a.tap", "b.tap", "c.tap", "a.tap.part"}) remove(name);
+    }
+    // The failure reports alone: the files written are said too.
+    static std::vector<std::string> failures() {
+        std::vector<std::string> said;
+        for (const std::string &r : reports)
+            if (r.rfind(cp866("Записан файл"), 0) != 0) said.push_back(r);
+        return said;
     }
 
     // A manual capture into a file of a fixed name.
@@ -160,20 +173,41 @@ TEST_F(Tape, StopWritesOutAPausedCaptureAsWell) {
     EXPECT_EQ(file_contents("a.tap"), "\x42");
 }
 
-TEST_F(Tape, FailedWriteOutIsReportedAndKept) {
-    start_capture("no-such-directory/a.tap");
+// A capture that cannot be written keeps its own name and bytes: the next capture
+// is written under its own, and the kept one goes out, once, at the next
+// write-out that can take it.
+TEST_F(Tape, FailedWriteOutKeepsTheCaptureUnderItsOwnName) {
+    std::filesystem::remove_all("later");
+    start_capture("later/a.tap");
     send_byte(0x55);
     tape_stop_recording();
     EXPECT_FALSE(tape.recording);
-    EXPECT_EQ(tape.buffer, bytes{0x55});
-    std::string expected = cp866("Невозможно записать файл 'no-such-directory/a.tap'");
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], expected + "\n");
+    EXPECT_TRUE(tape.buffer.empty());
+    ASSERT_EQ(failures(), std::vector<std::string>{cp866("Невозможно записать файл 'later/a.tap': нет такого каталога\n")});
+    ASSERT_EQ(tape_files.failed.size(), 1u);
+    EXPECT_EQ(tape_files.failed[0].held, bytes{0x55});
     start_capture("b.tap");
     send_byte(0x66);
     tape_stop_recording();
-    EXPECT_EQ(file_contents("b.tap"), "\x55\x66");
-    EXPECT_TRUE(tape.buffer.empty());
+    EXPECT_EQ(file_contents("b.tap"), "\x66") << "nothing of the failed capture";
+    EXPECT_EQ(failures().size(), 1u) << "trying the kept one again says nothing new";
+    std::filesystem::create_directory("later");
+    start_capture("c.tap");
+    send_byte(0x77);
+    tape_stop_recording();
+    EXPECT_EQ(file_contents("later/a.tap"), "\x55");
+    EXPECT_EQ(file_contents("c.tap"), "\x77");
+    EXPECT_TRUE(tape_files.failed.empty());
+    std::filesystem::remove_all("later");
+}
+
+// Each write-out is said with the file's name and size.
+TEST_F(Tape, WriteOutsAreReportedWithNameAndSize) {
+    start_capture();
+    send_byte(0x12);
+    send_byte(0x34);
+    tape_stop_recording();
+    EXPECT_EQ(reports, std::vector<std::string>{cp866("Записан файл 'a.tap': 2 байт\n")});
 }
 
 TEST_F(Tape, AutoModeRetriesAFailedWriteOutOnlyWithNewBytes) {
@@ -184,18 +218,76 @@ TEST_F(Tape, AutoModeRetriesAFailedWriteOutOnlyWithNewBytes) {
     send_byte(0x11);
     age_capture();
     tape_poll(now);
-    EXPECT_EQ(reports.size(), 1u) << "one report";
-    EXPECT_EQ(tape.buffer, bytes{0x11});
+    EXPECT_EQ(failures().size(), 1u) << "one report";
     tape.file_name = unwritable;
     age_capture();
     tape_poll(now);
-    EXPECT_EQ(reports.size(), 1u) << "no report every second while the machine is quiet";
+    EXPECT_EQ(failures().size(), 1u) << "no report every second while the machine is quiet";
     tape.file_name = "a.tap";
     send_byte(0x22);
     age_capture();
     tape_poll(now);
-    EXPECT_EQ(file_contents("a.tap"), "\x11\x22");
+    EXPECT_EQ(file_contents("a.tap"), "\x22");
     EXPECT_TRUE(tape.buffer.empty());
+    ASSERT_EQ(tape_files.failed.size(), 1u) << "kept for the exit";
+    EXPECT_EQ(tape_files.failed[0].held, bytes{0x11});
+}
+
+// The capture grows on disk as it is decoded: at any moment the growing file
+// holds every byte decoded up to 100 ms of machine time before, and after a
+// pause of the line every byte; it takes the capture's name at the end.
+TEST_F(Tape, TheCaptureGrowsOnDiskAsItIsDecoded) {
+    start_capture();
+    bytes sent;
+    std::vector<int64_t> sent_at;
+    int64_t worst_behind = 0;
+    for (int i = 0; i < 200; i++) {
+        for (int bit = 7; bit >= 0; bit--) {
+            const int level = (i * 37) >> bit & 1;
+            tape_output_bit(!level, now);
+            now += TAPE_HALF_BIT_CYCLES;
+            tape_output_bit(level, now);
+            now += TAPE_HALF_BIT_CYCLES;
+        }
+        sent.push_back(uint8_t(i * 37));
+        sent_at.push_back(now);
+        if (i % 3 == 0) tape_poll(now);  // slices end where they end
+        const std::string on_disk = file_contents("a.tap.part");
+        ASSERT_EQ(on_disk, std::string(sent.begin(), sent.begin() + long(on_disk.size()))) << "a prefix, once";
+        for (size_t k = on_disk.size(); k < sent.size(); k++) worst_behind = std::max(worst_behind, now - sent_at[k]);
+    }
+    EXPECT_LE(worst_behind, TAPE_FLUSH_CYCLES + 3 * TAPE_BYTE_CYCLES) << "flushed every 100 ms of machine time, a slice late at most";
+    now += TAPE_PAUSE_CYCLES + 1;
+    tape_poll(now);
+    EXPECT_EQ(file_contents("a.tap.part"), std::string(sent.begin(), sent.end())) << "all of it at a pause";
+    EXPECT_FALSE(file_exists("a.tap"));
+    tape_stop_recording();
+    EXPECT_EQ(file_contents("a.tap"), std::string(sent.begin(), sent.end()));
+    EXPECT_FALSE(file_exists("a.tap.part"));
+}
+
+// What a killed program left is kept under its own name, marked incomplete, and
+// said; a growing file another program holds is left alone, an empty one goes.
+TEST_F(Tape, TheNextStartKeepsAnUnfinishedCapture) {
+    const std::string left = "tape-2027.01.02-05.00.00.tap.part", kept = "tape-2027.01.02-05.00.00-incomplete.tap";
+    const std::string held = "tape-2027.01.02-05.00.01.tap.part", empty = "tape-2027.01.02-05.00.02.tap.part";
+    std::ofstream(left, std::ios::binary) << std::string("\x00\x00\xE6", 3);
+    std::ofstream(held, std::ios::binary) << "busy";
+    std::ofstream(empty, std::ios::binary).flush();
+    std::ofstream(kept, std::ios::binary) << "older";  // a name taken: the next one is used
+    const int other = open(held.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    tape_files_recover();
+    close(other);
+    const std::string second = "tape-2027.01.02-05.00.00-incomplete-2.tap";
+    EXPECT_EQ(file_contents(second), std::string("\x00\x00\xE6", 3));
+    EXPECT_EQ(file_contents(kept), "older");
+    EXPECT_FALSE(file_exists(left));
+    EXPECT_EQ(file_contents(held), "busy") << "another program's";
+    EXPECT_FALSE(file_exists(empty));
+    EXPECT_EQ(reports, std::vector<std::string>{cp866(("Запись с ленты не была закончена: она сохранена как '" + second +
+                                                       "' (3 байт)\n").c_str())});
+    for (const std::string &name : {second, kept, held}) remove(name.c_str());
 }
 
 TEST_F(Tape, NamesComeFromTheLocalTime) {
@@ -306,12 +398,15 @@ TEST_F(Tape, WriteOutThatFailsPartWayLeavesNothingAndComesWholeLater) {
             file_write = system_writer;
             EXPECT_EQ(file_contents("a.tap"), existed ? "old" : "") << c.what;
             EXPECT_EQ(file_exists("a.tap"), existed) << c.what << ": no file is left behind";
-            EXPECT_EQ(tape.buffer, capture) << c.what;
-            EXPECT_EQ(reports.size(), 1u) << c.what;
+            EXPECT_FALSE(file_exists("a.tap.part")) << c.what;
+            ASSERT_EQ(tape_files.failed.size(), 1u) << c.what;
+            EXPECT_EQ(tape_files.failed[0].held, capture) << c.what;
+            EXPECT_EQ(failures(), std::vector<std::string>{cp866("Невозможно записать файл 'a.tap': нет места на диске\n")})
+                << c.what;
             // Once there is room: written once, whole.
             tape_stop_recording();
             EXPECT_EQ(file_contents("a.tap"), (existed ? "old" : "") + capture_text) << c.what;
-            EXPECT_TRUE(tape.buffer.empty()) << c.what;
+            EXPECT_TRUE(tape_files.failed.empty()) << c.what;
             tape_stop_recording();
             EXPECT_EQ(file_contents("a.tap"), (existed ? "old" : "") + capture_text) << c.what << ": never twice";
         }
@@ -339,11 +434,12 @@ TEST_F(Tape, FullFileSystemKeepsTheCaptureForWhenThereIsRoom) {
         tape.buffer = capture;
         tape_stop_recording();
         if (file_contents("a.tap") != std::string(4096, 'o')) _exit(1);  // half a write-out stayed
-        if (tape.buffer != capture) _exit(2);                            // the bytes were lost
+        if (tape_files.failed.size() != 1 || tape_files.failed[0].held != capture) _exit(2);  // the bytes were lost
+        if (tape_files.failed[0].error != ENOSPC) _exit(5);
         remove("ballast");
         tape_stop_recording();
         if (file_contents("a.tap") != std::string(4096, 'o') + std::string(capture.begin(), capture.end())) _exit(3);
-        if (!tape.buffer.empty()) _exit(4);
+        if (!tape_files.failed.empty()) _exit(4);
         _exit(0);
     }
     int status = 0;
@@ -351,7 +447,7 @@ TEST_F(Tape, FullFileSystemKeepsTheCaptureForWhenThereIsRoom) {
     std::filesystem::remove_all(where);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == CANNOT_MOUNT) GTEST_SKIP() << "no small file system can be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: half written, 2: bytes lost, 3: not written whole, 4: kept after";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: half written, 2: bytes lost, 3: not written whole, 4: kept after, 5: not said as no space";
 }
 
 }  // namespace

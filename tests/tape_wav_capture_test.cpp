@@ -6,10 +6,13 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <filesystem>
+#include "tape/capture_files.h"
 #include "tape/tape.h"
 #include "tape/tape_wav_capture.h"
 #include "tape/wav.h"
 #include "tape_support.h"
+#include "text/cp866.h"
 #include "text/report.h"
 
 namespace {
@@ -27,7 +30,10 @@ bool file_exists(const std::string &name) {
 }
 
 std::vector<std::string> reports;
-void collect_report(const std::string &text) { reports.push_back(text); }
+// What went wrong; the files written are said too, and left out here.
+void collect_report(const std::string &text) {
+    if (text.rfind(cp866("Записан файл"), 0) != 0) reports.push_back(text);
+}
 
 // The machine's writing at its own uneven pace: 556 cycles from a bit's first write
 // to its second, 599 to the next bit, 713 between bytes.
@@ -181,6 +187,32 @@ TEST_F(TapeWavCapture, NamesEndInWav) {
     EXPECT_EQ(tape_wav_name_for("tape-2007.03.03-14.05.09.tap"), "tape-2007.03.03-14.05.09.wav");
     EXPECT_EQ(tape_wav_name_for("dir/x.tap"), "dir/x.wav");
     EXPECT_EQ(tape_wav_name_for("x.tape"), "x.tape.wav");
+}
+
+// A capture whose write-out failed keeps its WAV apart: the next capture's WAV
+// holds nothing of it, and at exit both go to the temporary directory together,
+// under the failed capture's own name.
+TEST_F(TapeWavCapture, AFailedCaptureAndItsWavLeaveTogetherUnderItsOwnName) {
+    tape_files_forget();
+    const bytes first = block(20), second = block(30);
+    start_capture("gone/a.tap");
+    send(first);
+    tape_stop_recording();
+    ASSERT_EQ(tape_files.failed.size(), 1u);
+    start_capture("b.tap");
+    send(second);
+    tape_stop_recording();
+    EXPECT_EQ(file_contents("b.tap"), std::string(second.begin(), second.end()));
+    EXPECT_EQ(read_wav("b.wav"), after_sync(second)) << "nothing of the failed capture";
+    std::filesystem::create_directory("elsewhere");
+    std::vector<std::string> lines;
+    EXPECT_TRUE(tape_files_leave("elsewhere", lines));
+    EXPECT_EQ(file_contents("elsewhere/a.tap"), std::string(first.begin(), first.end()));
+    EXPECT_EQ(read_wav("elsewhere/a.wav"), after_sync(first));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("elsewhere/a.tap"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("elsewhere/a.wav"), std::string::npos) << lines[1];
+    std::filesystem::remove_all("elsewhere");
 }
 
 }  // namespace

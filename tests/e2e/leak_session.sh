@@ -3,8 +3,8 @@
 # console commands (ls, load, disasm, memory, alpha, tape, help, a bad command),
 # ten full-screen switches, the console shown and hidden, a block saved to tape by
 # the monitor's O directive where the capture cannot be written and once more after
-# that, quit with F10. The program must end with status 0 and the capture must hold
-# both blocks. In a sanitizer build LeakSanitizer checks
+# that, quit with F10. The program must end with status 0 and each save must be in
+# a capture of its own. In a sanitizer build LeakSanitizer checks
 # the exit, so any leak that scripts/lsan.supp does not name fails the session.
 # Usage: leak_session.sh RADIOLA
 set -euo pipefail
@@ -56,7 +56,8 @@ sleep 0.5
 
 # Capture names come from the local time. Directories of every name the next two
 # minutes could give make the first save impossible to write; the capture must be
-# kept and, once they are gone, written out with the second save after it.
+# kept and, once they are gone, written out under its own name at the second
+# save's write-out, which goes into a file of its own.
 now="$(date +%s)"
 for t in $(seq $((now - 5)) $((now + 120))); do mkdir -p "$work/$(date -d "@$t" +tape-%Y.%m.%d-%H.%M.%S.tap)"; done
 
@@ -78,19 +79,17 @@ captures() { find "$work" -maxdepth 1 -name 'tape-*.tap' -type f; }
 kill -0 "$program_pid" 2>/dev/null || fail "the program died when a capture could not be written"
 find "$work" -maxdepth 1 -name 'tape-*.tap' -type d -exec rmdir {} +
 save_block
-capture=""
 for i in $(seq 1 50); do
-  capture="$(captures | head -1)"
-  [ -n "$capture" ] && break
+  [ "$(captures | wc -l)" -ge 2 ] && break
   sleep 0.2
 done
-[ -n "$capture" ] || fail "no tape capture was written"
-# Each record: 256 leader bytes, the sync byte and four address bytes, the block,
-# and five bytes after it (two zeros, the sync byte, the checksum).
-record=$((261 + 256 + 5))
-for first in 261 $((record + 261)); do
-  cmp -s -i "$first:0" -n 256 "$capture" "$block" ||
-    fail "the capture does not hold both blocks: $(stat -c %s "$capture") bytes, $(od -A x -t x1 "$capture" | sed -n '1,3p;/^000[23]/p' | head -12)"
+[ "$(captures | wc -l)" -eq 2 ] || fail "not two captures: $(captures | tr '\n' ' ')"
+# Each: 256 leader bytes, the sync byte and four address bytes, the block, and
+# five bytes after it (two zeros, the sync byte, the checksum).
+for capture in $(captures | sort); do
+  [ "$(stat -c %s "$capture")" -eq $((261 + 256 + 5)) ] || fail "$capture: $(stat -c %s "$capture") bytes, not one save"
+  cmp -s -i 261:0 -n 256 "$capture" "$block" ||
+    fail "$capture does not hold the block: $(od -A x -t x1 "$capture" | sed -n '1,3p;/^000[23]/p' | head -12)"
 done
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program died"
