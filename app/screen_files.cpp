@@ -12,6 +12,7 @@
 #include "display/png_writer.h"
 #include "display/screen_text.h"
 #include "disk/file_write.h"
+#include "storage/files.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool ends_with(const std::string &name, const char *extension) {
 }
 
 void report_failure(const std::string &path, int error) {
-    console_print(cp866("Невозможно записать файл '%s' (%s)\n"), path.c_str(), std::strerror(error));
+    console_print(cp866("Невозможно записать файл '%s': %s\n"), path.c_str(), file_error_text(error).c_str());
 }
 
 std::string save_user_file(const char *stem, const char *extension, const std::string &given, time_t now,

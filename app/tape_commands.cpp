@@ -155,7 +155,8 @@ void command_save(const console_args &args) {
         return;
     }
     const std::string &name = args[0];
-    const save_error saved = save_program(files_directory, cp866_to_utf8(name), ram, start, end);
+    int why = 0;
+    const save_error saved = save_program(files_directory, cp866_to_utf8(name), ram, start, end, &why);
     if (saved != save_error::none) console_command_failed();
     switch (saved) {
     case save_error::none:
@@ -172,8 +173,10 @@ void command_save(const console_args &args) {
         console_print(cp866("Файл '%s' уже есть: не перезаписан\n"), name.c_str());
         break;
     case save_error::bad_address:
-    case save_error::cannot_write:
         console_print(cp866("Невозможно записать файл '%s'\n"), name.c_str());
+        break;
+    case save_error::cannot_write:
+        console_print(cp866("Невозможно записать файл '%s': %s\n"), name.c_str(), file_error_text(why).c_str());
         break;
     }
 }

@@ -43,6 +43,8 @@ int picture_write_png(const char *path, const picture &image) {
         return EINVAL;
     FILE *file = new_file_create(path);
     if (file == nullptr) return errno;
-    const bool written = write_png_stream(file, image);
-    return new_file_finish(file, path, written ? 0 : EIO);
+    // The write that failed inside libpng leaves its reason (a full disk) in errno.
+    errno = 0;
+    const bool written = write_png_stream(file, image) && std::fflush(file) == 0;
+    return new_file_finish(file, path, written ? 0 : errno ? errno : EIO);
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
+#include "disk/file_write.h"
 #include "tape/tape_signal.h"
 
 namespace {
@@ -10,17 +11,6 @@ namespace {
 constexpr char SEPARATORS[] = "/\\";
 constexpr mode_t FILE_MODE = 0644;
 constexpr unsigned ADDRESS_TOP = 0xFFFF;
-
-bool write_all(int fd, const std::string &bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -34,16 +24,23 @@ std::string program_file_bytes(const uint8_t *memory, unsigned start, unsigned e
 }
 
 save_error save_program(const std::string &directory, const std::string &name, const uint8_t *memory,
-                        unsigned start, unsigned end) {
+                        unsigned start, unsigned end, int *why) {
     if (name.empty() || name.find_first_of(SEPARATORS) != std::string::npos) return save_error::bad_name;
     if (start > ADDRESS_TOP || end > ADDRESS_TOP) return save_error::bad_address;
     if (end < start) return save_error::end_below_start;
     const std::string path = directory + "/" + name;
     // O_EXCL makes "does it exist" and "create it" one step, so nothing is overwritten.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, FILE_MODE);
-    if (fd < 0) return errno == EEXIST ? save_error::exists : save_error::cannot_write;
-    const bool whole = write_all(fd, program_file_bytes(memory, start, end));
-    if (close(fd) == 0 && whole) return save_error::none;
-    unlink(path.c_str());
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_MODE);
+    if (fd < 0 && errno == EEXIST) return save_error::exists;
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        const std::string bytes = program_file_bytes(memory, start, end);
+        // fsync brings out a full disk that the writes themselves did not report.
+        if (!file_write_all(fd, bytes.data(), bytes.size()) || fsync(fd) != 0) error = errno;
+        if (close(fd) != 0 && error == 0) error = errno;
+        if (error != 0) unlink(path.c_str());
+    }
+    if (error == 0) return save_error::none;
+    if (why) *why = error;
     return save_error::cannot_write;
 }

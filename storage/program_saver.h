@@ -19,7 +19,7 @@ enum class save_error {
 // holds 10000h bytes.
 std::string program_file_bytes(const uint8_t *memory, unsigned start, unsigned end);
 
-// Writes memory[start..end] as a new file name in directory. On any error nothing
-// is left behind.
+// Writes memory[start..end] as a new file name in directory, fsynced. On any error
+// nothing is left behind; for cannot_write, why (an errno value) goes to *why.
 save_error save_program(const std::string &directory, const std::string &name, const uint8_t *memory,
-                        unsigned start, unsigned end);
+                        unsigned start, unsigned end, int *why = nullptr);
