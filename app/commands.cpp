@@ -2,7 +2,6 @@
 // start like a number leaves the value as it was.
 #include "app/commands.h"
 #include "app/shell.h"
-#include "app/debug_commands.h"
 #include "asm/symbols.h"
 #include <dirent.h>
 #include <sys/stat.h>
@@ -72,69 +71,6 @@ bool parse_whole_number(const std::string &word, long long &value) {
 
 }  // namespace
 
-void print_usage(const char *name) {
-    console_command_failed();
-    const console_command *command = find_command(name);
-    console_print("%s\n", command && command->usage ? command->usage : name);
-}
-
-bool parse_hex_word(const std::string &word, uint32_t max, uint32_t &value) {
-    if (word.empty() || word.size() > 8) return false;
-    uint32_t parsed = 0;
-    for (const char c : word) {
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
-        parsed = parsed * 16 + uint32_t(digit);
-    }
-    if (parsed > max) return false;
-    value = parsed;
-    return true;
-}
-
-const console_command console_commands[] = {
-    {"memory", command_memory, cp866("режим памяти РК (16/32)"), "memory [ 16 | 32 ]"},
-    {"clear", command_clear, cp866("очистить консоль"), "clear"},
-    {"reset", command_reset, cp866("выполнить RESET"), cp866("выполнить RESET эмулируемого процессора")},
-    {"alpha", command_alpha, cp866("установить прозрачность консоли"), cp866("alpha [ прозрачность ]")},
-    {"disasm", command_disasm, cp866("дизассемблер"), cp866("disasm [адрес [ [-]количество ] ] ")},
-    {"ls", command_ls, cp866("список файлов"), "ls [ mask ]", command_file_names},
-    {"load", command_load, cp866("загрузить файл"), cp866("load имя файла"), command_file_names},
-    {"tape", command_tape, cp866("управление эмуляцией ленты"),
-     cp866("tape [ manual | auto | on | off | wav [ on | off ] | stop | play имя файла ] "), command_file_names, "play"},
-    {"save", command_save, cp866("сохранить память в файл"), cp866("save имя начало конец: байты начало..конец (hex)")},
-    {"zoom", command_zoom, cp866("увеличение окна"), cp866("zoom [ 1 | 2 | 3 | 4 ]")},
-    {"screenshot", command_screenshot, cp866("снимок экрана в PNG"),
-     cp866("screenshot [ window ] [ имя.png ]: снимок экрана РК (window: окна с консолью)")},
-    {"copy", command_copy, cp866("текст экрана в файл"), cp866("copy [ имя.txt ]: текст экрана РК в UTF-8 в текущий каталог")},
-    {"screen", command_screen, cp866("режим экрана: plain или коды 8275"),
-     cp866("screen [ plain | 8275 ]: коды 80h-FFh как знаки или как у 8275")},
-    {"cpu", command_cpu, cp866("процессор: settled или 8080"),
-     cp866("cpu [ settled | 8080 ]: модель процессора (settled по умолчанию)")},
-    {"pause", command_pause, cp866("остановить машину"), "pause"},
-    {"cont", command_cont, cp866("продолжить работу машины"), "cont"},
-    {"step", command_step, cp866("выполнить команды по одной"), cp866("step [ количество ]: 1 .. FFFF команд")},
-    {"over", command_over, cp866("шаг через CALL и RST"), "over"},
-    {"out", command_out, cp866("до возврата из подпрограммы"), "out"},
-    {"go", command_go, cp866("до адреса, один раз"), cp866("go адрес")},
-    {"break", command_break, cp866("точки останова"), cp866("break [ адрес [ if условие ] | clear | -адрес ]")},
-    {"watch", command_watch, cp866("останов при обращении к памяти"),
-     cp866("watch [ [ r ] адрес [ количество ] | clear | -адрес ]")},
-    {"history", command_history, cp866("последние выполненные адреса"), cp866("history [ n ]: 1 .. 400 (hex) адресов")},
-    {"trace", command_trace, cp866("трасса команд в файл"), cp866("trace [ on [ имя.txt ] | off ]")},
-    {"regs", command_regs, cp866("регистры процессора"),
-     cp866("regs [ A|F|B|C|D|E|H|L|AF|BC|DE|HL|SP|PC значение ]")},
-    {"mem", command_mem, cp866("показать память"), cp866("mem адрес [ количество ]")},
-    {"poke", command_poke, cp866("записать байты в память"), cp866("poke адрес байт ...")},
-    {"type", command_type, cp866("набрать текстовый файл на клавиатуре РК"), cp866("type имя файла | type stop"),
-     command_file_names},
-    {"sound", command_sound, cp866("звук динамика"), "sound [ on | off ]"},
-    {"speed", command_speed, cp866("скорость: реальная или наибольшая"), "speed [ real | max ]"},
-    {"?", command_help, cp866("список команд"), cp866("? [ команда ]")},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
-};
 
 void command_memory(const console_args &args) {
     if (!args.empty()) {
@@ -186,7 +122,6 @@ void command_disasm(const console_args &args) {
     }
 }
 
-std::vector<std::string> command_file_names(const std::string &prefix) { return files_completions(prefix); }
 
 // The files directory's names as the original listing has them; when the current
 // directory adds names of its own, each group stands under the folder it is in.

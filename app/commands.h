@@ -1,9 +1,11 @@
 #pragma once
-// The handlers behind the console's command table. Each reads only the arguments
-// it needs, ignores the rest and answers bad input in the console; none fails.
+// The general handlers behind the console's command table (app/command_table.cpp);
+// the debugger's, the tape's and the screen's have headers of their own. Each
+// reads only the arguments it needs and answers bad input in the console.
 #include <string>
 #include <vector>
 #include <cstdint>
+#include "app/command_words.h"
 #include "console/commands.h"
 
 constexpr int DISASM_DEFAULT_COUNT = 16;
@@ -24,17 +26,6 @@ void command_screen(const console_args &args);      // [ plain | 8275 ]: how the
 void command_type(const console_args &args);        // name | stop: a text file typed on the machine
 void command_sound(const console_args &args);       // [ on | off ], the last one counts
 void command_speed(const console_args &args);       // [ real | max ]: pacing, and the speed reached
-
-// The names Tab completes a file name from: both folders of the look-up rule
-// (storage/file_lookup.h), CP866 as the console shows them.
-std::vector<std::string> command_file_names(const std::string &prefix);
-
-// The command's usage line (its name when it has none).
-void print_usage(const char *name);
-
-// The whole word as hexadecimal digits, at most max, into value; false for
-// anything else (a sign, a prefix, a number too large), value then untouched.
-bool parse_hex_word(const std::string &word, uint32_t max, uint32_t &value);
 
 // The caption's field for a playing tape (", play: ..."), empty when none plays.
 std::string tape_caption_field();

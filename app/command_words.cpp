@@ -1,0 +1,29 @@
+// The console commands' shared words.
+#include "app/command_words.h"
+#include "console/commands.h"
+#include "console/console.h"
+#include "storage/file_lookup.h"
+
+void print_usage(const char *name) {
+    console_command_failed();
+    const console_command *command = find_command(name);
+    console_print("%s\n", command && command->usage ? command->usage : name);
+}
+
+bool parse_hex_word(const std::string &word, uint32_t max, uint32_t &value) {
+    if (word.empty() || word.size() > 8) return false;
+    uint32_t parsed = 0;
+    for (const char c : word) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        parsed = parsed * 16 + uint32_t(digit);
+    }
+    if (parsed > max) return false;
+    value = parsed;
+    return true;
+}
+
+std::vector<std::string> command_file_names(const std::string &prefix) { return files_completions(prefix); }
