@@ -154,9 +154,11 @@ void command_load(const console_args &args) {
 }
 
 void command_sound(const console_args &args) {
-    for (const std::string &arg : args) {
-        if (arg == "on") sound.enabled = true;
-        if (arg == "off") sound.enabled = false;
+    if (!args_count_ok(args, 0, 1, "sound")) return;
+    if (!args.empty()) {
+        const int on = word_among(args[0], {"off", "on"}, "sound");
+        if (on < 0) return;
+        sound.enabled = on == 1;
     }
     console_print("sound %s\n", sound.enabled ? "on" : "off");
     if (sound.enabled && !sound.why_silent.empty())
@@ -164,17 +166,12 @@ void command_sound(const console_args &args) {
 }
 
 void command_speed(const console_args &args) {
-    struct speed_word {
-        const char *word;
-        pacing_mode mode;
-    };
-    static const speed_word words[] = {{"real", PACING_REAL}, {"max", PACING_MAX}};
+    static const pacing_mode modes[] = {PACING_REAL, PACING_MAX};
+    if (!args_count_ok(args, 0, 1, "speed")) return;
     if (!args.empty()) {
-        const speed_word *known = nullptr;
-        for (const speed_word &w : words)
-            if (args[0] == w.word) known = &w;
-        if (known) run_loop_set_mode(known->mode);
-        else console_print(cp866("неверная скорость (%s)"), args[0].c_str());
+        const int mode = word_among(args[0], {"real", "max"}, "speed");
+        if (mode < 0) return;
+        run_loop_set_mode(modes[mode]);
     }
     console_print("speed %s, %.1f%%\n", run_state.pacing.mode == PACING_REAL ? "real" : "max", double(run_state.speed));
 }

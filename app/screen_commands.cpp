@@ -19,13 +19,15 @@ const std::string &first_or_empty(const console_args &args) {
 }  // namespace
 
 void command_zoom(const console_args &args) {
+    if (!args_count_ok(args, 0, 1, "zoom")) return;
     if (!args.empty()) {
         // One digit and nothing else: "2x" or "10" are not zooms.
         const std::string &word = args[0];
-        if (word.size() == 1 && word[0] >= '0' + MIN_ZOOM && word[0] <= '0' + MAX_ZOOM)
-            set_window_zoom(word[0] - '0');
-        else
-            console_print(cp866("неверное увеличение (%s), можно 1, 2, 3 или 4\n"), word.c_str());
+        if (word.size() != 1 || word[0] < '0' + MIN_ZOOM || word[0] > '0' + MAX_ZOOM) {
+            print_usage("zoom");
+            return;
+        }
+        set_window_zoom(word[0] - '0');
     }
     if (full_screen)
         console_print(cp866("zoom %d (в полноэкранном режиме %d)\n"), window_zoom, display_zoom);
@@ -36,13 +38,18 @@ void command_zoom(const console_args &args) {
 // "screenshot window [ name ]": the window with the console, for showing the emulator itself.
 void command_screenshot(const console_args &args) {
     if (!args.empty() && args[0] == "window") {
+        if (!args_count_ok(args, 1, 2, "screenshot")) return;
         window_screenshot_save(args.size() > 1 ? args[1] : std::string(), std::time(nullptr));
         return;
     }
+    if (!args_count_ok(args, 0, 1, "screenshot")) return;
     screenshot_save(first_or_empty(args), std::time(nullptr));
 }
 
-void command_copy(const console_args &args) { screen_text_save(first_or_empty(args), std::time(nullptr)); }
+void command_copy(const console_args &args) {
+    if (!args_count_ok(args, 0, 1, "copy")) return;
+    screen_text_save(first_or_empty(args), std::time(nullptr));
+}
 
 void command_screen(const console_args &args) {
     if (args.size() > 1) {

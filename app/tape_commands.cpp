@@ -150,7 +150,7 @@ void command_tape(const console_args &args) {
 
 void command_save(const console_args &args) {
     uint32_t start = 0, end = 0;
-    if (args.size() < 3 || !parse_hex_word(args[1], ADDRESS_TOP, start) || !parse_hex_word(args[2], ADDRESS_TOP, end)) {
+    if (args.size() != 3 || !parse_hex_word(args[1], ADDRESS_TOP, start) || !parse_hex_word(args[2], ADDRESS_TOP, end)) {
         print_usage("save");
         return;
     }

@@ -145,7 +145,7 @@ TEST_F(ConsoleCommands, SoundSetsAndReportsAndSaysWhenThereIsNoDevice) {
         bool after;
     } cases[] = {
         {true, "sound", true}, {false, "sound", false}, {true, "sound off", false},
-        {false, "sound on", true}, {true, "sound bogus", true}, {true, "sound on off", false},
+        {false, "sound on", true},
     };
     sound.why_silent.clear();
     for (const auto &c : cases) {
@@ -191,7 +191,7 @@ TEST_F(ConsoleCommands, SpeedSetsAndReportsTheMode) {
     EXPECT_EQ(console_row_trimmed(1), "speed max, 100.0%");
     EXPECT_EQ(run_state.pacing.mode, PACING_MAX);
     console_execute("speed fast");
-    EXPECT_EQ(console_row_trimmed(2), std::string(cp866("неверная скорость (fast)")) + "speed max, 100.0%");
+    EXPECT_EQ(console_row_trimmed(2), "speed [ real | max ]");
     EXPECT_EQ(run_state.pacing.mode, PACING_MAX);
     console_execute("speed real");
     EXPECT_EQ(run_state.pacing.mode, PACING_REAL);

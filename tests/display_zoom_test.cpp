@@ -115,9 +115,10 @@ TEST_F(ZoomTest, TheZoomCommandSetsOrShowsIt) {
     } cases[] = {
         {"zoom", 1, "zoom 1"},
         {"zoom 3", 3, "zoom 3"},
-        {"zoom 5", 3, "неверное увеличение (5), можно 1, 2, 3 или 4"},
-        {"zoom 2x", 3, "неверное увеличение (2x), можно 1, 2, 3 или 4"},
-        {"zoom 2 4", 2, "zoom 2"},
+        {"zoom 5", 3, "zoom [ 1 | 2 | 3 | 4 ]"},
+        {"zoom 2x", 3, "zoom [ 1 | 2 | 3 | 4 ]"},
+        {"zoom 2 4", 3, "zoom [ 1 | 2 | 3 | 4 ]"},
+        {"zoom 2", 2, "zoom 2"},
     };
     for (const auto &c : cases) {
         console_clear();
