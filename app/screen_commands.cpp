@@ -52,13 +52,10 @@ void command_copy(const console_args &args) {
 }
 
 void command_screen(const console_args &args) {
-    if (args.size() > 1) {
-        print_usage("screen");
-        return;
-    }
+    if (!args_count_ok(args, 0, 1, "screen")) return;
     screen_model model = video_screen_model();
     if (!args.empty() && !screen_model_named(args[0].c_str(), model)) {
-        console_print(cp866("неверный режим экрана (%s), можно plain или 8275\n"), args[0].c_str());
+        print_usage("screen");
         return;
     }
     video_set_screen_model(model);

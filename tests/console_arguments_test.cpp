@@ -64,6 +64,7 @@ TEST_F(ConsoleArguments, NewerCommandsGiveTheirUsageAndChangeNothing) {
         "zoom 2 3", "zoom 5", "zoom 0", "zoom x", "zoom 22",
         "save a 0 FFFF extra", "save a 0", "save a 0 10000", "save a x 10", "save",
         "screenshot a b", "screenshot window a b", "copy a b",
+        "screen 8276", "screen PLAIN", "screen plain 8275",
         "load",
         "break 100 200", "step 5 6", "pause x",
     };

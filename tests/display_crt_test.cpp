@@ -213,9 +213,6 @@ TEST_F(CrtDisplay, TheScreenCommandSetsOrShowsTheModel) {
         {"screen", SCREEN_PLAIN, "screen plain"},
         {"screen 8275", SCREEN_8275, "screen 8275"},
         {"screen", SCREEN_8275, "screen 8275"},
-        {"screen 8276", SCREEN_8275, "неверный режим экрана (8276), можно plain или 8275"},
-        {"screen PLAIN", SCREEN_8275, "неверный режим экрана (PLAIN), можно plain или 8275"},
-        {"screen plain 8275", SCREEN_8275, "screen [ plain | 8275 ]: коды 80h-FFh как знаки или как у 8275"},
         {"screen plain", SCREEN_PLAIN, "screen plain"},
     };
     reset_console_grid();
