@@ -394,6 +394,15 @@ void print_trace_state() {
 
 }  // namespace
 
+void shell_finish_trace() {
+    if (!trace_running()) return;
+    const std::string path = trace.path;
+    uint64_t lines;
+    if (const int error = trace_stop(lines))
+        std::fprintf(stderr, "The trace %s could not be written whole (%s); it holds %llu lines\n", path.c_str(),
+                     std::strerror(error), static_cast<unsigned long long>(lines));
+}
+
 void command_trace(const console_args &args) {
     if (args.empty()) {
         print_trace_state();

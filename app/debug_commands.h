@@ -24,5 +24,9 @@ void command_poke(const console_args &args);   // addr byte ...
 // machine stopped and lists the instruction at PC, where disasm then starts.
 void shell_show_stop();
 
+// Leaving with a trace on: the rest of it written and the file closed; a failure
+// goes to standard error, since the console is gone.
+void shell_finish_trace();
+
 // Shows the console if it is hidden.
 void shell_open_console();

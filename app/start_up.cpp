@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/host_keys.h"
 #include "app/shell.h"
+#include "app/debug_commands.h"
 #include "app/script.h"
 #include "app/typing.h"
 #include "audio/sound.h"
@@ -144,6 +145,7 @@ std::string temporary_directory() {
 // directory cannot take goes to the temporary one, said on standard error.
 int finish_run() {
     sound_finish();
+    shell_finish_trace();
     tape_stop_recording();
     std::vector<std::string> lines;
     const bool nothing_lost = tape_files_leave(temporary_directory(), lines);

@@ -39,4 +39,13 @@ grep -E ' 0102: 3C +INR +A +A=10 ' loop.txt >/dev/null || fail "the last INR A d
 awk '{ if ($1 + 0 <= last) { print "time went back at line " NR; exit 1 } last = $1 + 0 }' loop.txt ||
   fail "the machine time of the lines"
 grep -vE ' SP=[0-9A-F]{4}$' loop.txt | head -1 | grep -q . && fail "a line without the registers"
+
+# Left on when the program ends: the rest is written out, the last line whole.
+sed -i '/^trace off$/d' script.txt
+mv loop.txt switched-off.txt
+timeout 60 "$radiola" --headless --speed max --script script.txt >stdout.txt 2>stderr.txt ||
+  fail "status $? with the trace left on: $(cat stderr.txt)"
+# The run is the same in machine time, so the file is the one trace off closed.
+cmp -s loop.txt switched-off.txt ||
+  fail "the trace left on holds $(wc -l <loop.txt) lines, against $(wc -l <switched-off.txt) switched off"
 echo "debugger trace passed"
