@@ -1,6 +1,7 @@
 // The console's command table: every command with its handler, help and usage
 // line. It alone knows every command file; they know only the shared words
 // (app/command_words.h).
+#include "app/asm_commands.h"
 #include "app/commands.h"
 #include "app/debug_commands.h"
 #include "console/commands.h"
@@ -40,6 +41,11 @@ const console_command console_commands[] = {
      cp866("regs [ A|F|B|C|D|E|H|L|AF|BC|DE|HL|SP|PC значение ]")},
     {"mem", command_mem, cp866("показать память"), cp866("mem адрес [ количество ]")},
     {"poke", command_poke, cp866("записать байты в память"), cp866("poke адрес байт ...")},
+    {"asm", command_asm, cp866("ассемблировать файл в память"),
+     cp866("asm имя [ программа ]: исходный текст в память, с программой: и в файл программы"), command_file_names},
+    {"a", command_a, cp866("ассемблер по строкам"), cp866("a адрес: строки в память с адреса, пустая строка - конец")},
+    {"sym", command_sym, cp866("символы отладчика"), cp866("sym [ clear | load имя файла ]"), command_file_names,
+     "load"},
     {"type", command_type, cp866("набрать текстовый файл на клавиатуре РК"), cp866("type имя файла | type stop"),
      command_file_names},
     {"sound", command_sound, cp866("звук динамика"), "sound [ on | off ]"},

@@ -2,6 +2,7 @@
 // start like a number leaves the value as it was.
 #include "app/commands.h"
 #include "app/shell.h"
+#include "asm/symbolic_disasm.h"
 #include "asm/symbols.h"
 #include <dirent.h>
 #include <sys/stat.h>
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int ADDRESS_MASK = 0xFFFF;
 constexpr int MAX_BACK_STEP = 3;    // the longest instruction
-constexpr int DISASM_LINE_SIZE = 32;
 
 void parse_decimal(const std::string &word, int &value) { std::sscanf(word.c_str(), "%d", &value); }
 
@@ -112,13 +112,21 @@ void command_disasm(const console_args &args) {
         shell.disasm_address = step_back(shell.disasm_address, steps);
         count = int(std::min<uint32_t>(steps, uint32_t(console.rows)));
     }
-    // One listing never scrolls more than a screenful.
+    // One listing never scrolls more than a screenful, a label's own line counted.
     count = std::min(count, console.rows);
+    int rows = 0;
     for (int i = 0; i < count; ++i) {
-        char line[DISASM_LINE_SIZE];
-        const int length = disassemble(line, shell.disasm_address);
+        const std::string *label = symbols_name_at(uint16_t(shell.disasm_address));
+        if (label && rows + 2 > console.rows) break;
+        if (label) {
+            console_print("%s:\n", label->c_str());
+            ++rows;
+        }
+        std::string line;
+        const int length = disassemble_symbolic(line, shell.disasm_address);
         shell.disasm_address = (shell.disasm_address + length) & ADDRESS_MASK;
-        console_print("%s\n", line);
+        console_print("%s\n", line.c_str());
+        ++rows;
     }
 }
 

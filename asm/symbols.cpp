@@ -1,5 +1,6 @@
 // The symbol table and the address words of the console.
 #include "asm/symbols.h"
+#include <cctype>
 #include <cstdio>
 #include <iterator>
 
@@ -87,4 +88,32 @@ bool parse_address(const std::string &word, uint16_t &address) {
     if (!parse_hex_digits(word, 0xFFFF, number)) return false;
     address = uint16_t(number);
     return true;
+}
+
+std::vector<symbol> symbols_from_listing(const std::string &text) {
+    std::vector<symbol> found;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        size_t at = 0;
+        auto name_char = [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        };
+        if (line.empty() || !name_char(line[0]) || (line[0] >= '0' && line[0] <= '9')) continue;
+        while (at < line.size() && name_char(line[at])) ++at;
+        if (at >= line.size() || line[at] != ':') continue;
+        const std::string name = line.substr(0, at);
+        ++at;
+        while (at < line.size() && line[at] == ' ') ++at;
+        size_t digits = at;
+        while (digits < line.size() && std::isxdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+        if (digits < line.size() && line[digits] != ' ' && line[digits] != '\r') continue;
+        uint32_t value;
+        if (!parse_hex_digits(line.substr(at, digits - at), 0xFFFF, value)) continue;
+        found.push_back({name, uint16_t(value)});
+    }
+    return found;
 }

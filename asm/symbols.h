@@ -42,6 +42,12 @@ const std::string *symbols_name_at(uint16_t address);
 // below, else empty.
 std::string symbols_describe(uint16_t address);
 
+// The symbols of a listing the pinned assembler writes (its table at the end,
+// "NAME:  F809 DEFINED AT LINE 5"), or of a file of "NAME: value" lines (value
+// hexadecimal): each line that begins with a name and a colon followed by a
+// hexadecimal number. Values above FFFFh are left out.
+std::vector<symbol> symbols_from_listing(const std::string &text);
+
 // An address as the console's commands take it: a symbol (any case), a symbol
 // followed by +hex or -hex, or hexadecimal digits alone (at most four
 // significant, leading zeros free). A name that is also a hexadecimal number

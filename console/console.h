@@ -37,6 +37,9 @@ struct console_state {
     long drawn_scrolls = 0;               // came in between and the line starts again below it
     FILE *echo = nullptr;                 // where printed text also goes, as UTF-8 (a headless run's stdout)
     std::string *capture = nullptr;       // when set, printed text is also appended here (CP866)
+    std::string prompt = ">";             // drawn before the line (the line assembler shows its address)
+    // While set, Return hands the line here instead of to the command interpreter.
+    void (*line_taker)(const std::string &line) = nullptr;
 };
 
 extern console_state console;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t PROMPT = '>';
 constexpr int LINE_FEED = 0x0A;
 constexpr uint16_t CONTROL_H = 0x08;  // Ctrl+H: erase back, as on a terminal
 constexpr uint16_t FIRST_PRINTABLE = 0x20;
@@ -21,7 +20,7 @@ constexpr uint16_t DELETE_CHARACTER = 0x7F;
 // As many characters as fit below the prompt on the grid, so that the prompt never
 // scrolls off its top (at most CONSOLE_LINE_MAX).
 size_t line_room() {
-    const int cells = (console.rows - 1) * console.columns - console.prompt_column - 1;
+    const int cells = (console.rows - 1) * console.columns - console.prompt_column - int(console.prompt.size());
     return std::min(CONSOLE_LINE_MAX, size_t(std::max(cells, 0)));
 }
 
@@ -38,7 +37,7 @@ void remember_cursor() {
 // The console cursor to the line's cursor. The line is on the grid, which has
 // scrolled as far as its end needed, so every cell of it is inside.
 void place_cursor() {
-    const int cell = console.prompt_column + 1 + int(console.cursor);
+    const int cell = console.prompt_column + int(console.prompt.size()) + int(console.cursor);
     console.row = prompt_row_now() + cell / console.columns;
     console.column = cell % console.columns;
     remember_cursor();
@@ -62,7 +61,7 @@ void redraw(size_t old_length) {
     }
     console.row = prompt_row_now();
     console.column = console.prompt_column;
-    console_put_char(PROMPT);
+    for (const char c : console.prompt) console_put_char(uint8_t(c));
     for (char c : console.line) console_put_char(uint8_t(c));
     for (size_t i = console.line.size(); i < old_length; ++i) console_put_char(' ');
     place_cursor();
@@ -98,7 +97,8 @@ void run_line() {
     const std::string line = console.line;
     if (console.echo) std::fprintf(console.echo, ">%s\n", cp866_to_utf8(line).c_str());
     console.line.clear();
-    console_execute(line);
+    if (console.line_taker) console.line_taker(line);
+    else console_execute(line);
     console.history[console.history_index] = line;
     console.history_index = (console.history_index + 1) % HISTORY_SIZE;
     new_prompt();

@@ -208,7 +208,9 @@ TEST(ConsoleComplete, MatchesWholeLineAsPrefixInTableOrder) {
     EXPECT_EQ(console_complete("Tape").candidates, std::vector<std::string>{});
     EXPECT_EQ(console_complete("tape ").candidates, std::vector<std::string>{});
     EXPECT_EQ(console_complete("tape pl").candidates, std::vector<std::string>{}) << "its file word is not completed";
-    EXPECT_EQ(console_complete("").candidates.size(), 31u);
+    size_t commands = 0;  // every command of the table is offered for an empty line
+    for (const console_command *command = console_commands; command->name; ++command) ++commands;
+    EXPECT_EQ(console_complete("").candidates.size(), commands);
 }
 
 // The grid's rows 0 .. last joined, without the blanks at the end.
