@@ -8,6 +8,7 @@
 #include <string>
 #include "app/commands.h"
 #include "app/shell.h"
+#include "asm/symbolic_disasm.h"
 #include "asm/symbols.h"
 #include "bus/bus.h"
 #include "console/console.h"
@@ -54,9 +55,9 @@ std::string address_text(uint16_t address) {
 }
 
 void print_pc_line() {
-    char line[LINE_SIZE];
-    disassemble(line, cpu.PC);
-    console_print("%s\n", line);
+    std::string line;
+    disassemble_symbolic(line, cpu.PC);
+    console_print("%s\n", line.c_str());
 }
 
 struct register_name {
