@@ -1,5 +1,6 @@
 // The console commands' shared words.
 #include "app/command_words.h"
+#include "asm/symbols.h"
 #include "console/commands.h"
 #include "console/console.h"
 #include "storage/file_lookup.h"
@@ -27,19 +28,7 @@ int word_among(const std::string &word, std::initializer_list<const char *> word
 }
 
 bool parse_hex_word(const std::string &word, uint32_t max, uint32_t &value) {
-    if (word.empty() || word.size() > 8) return false;
-    uint32_t parsed = 0;
-    for (const char c : word) {
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
-        parsed = parsed * 16 + uint32_t(digit);
-    }
-    if (parsed > max) return false;
-    value = parsed;
-    return true;
+    return word.size() <= 8 && parse_hex_digits(word, max, value);
 }
 
 std::vector<std::string> command_file_names(const std::string &prefix) { return files_completions(prefix); }

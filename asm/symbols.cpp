@@ -14,23 +14,6 @@ std::string capitals(std::string text) {
     return text;
 }
 
-// Hexadecimal digits only, the value at most max.
-bool parse_hex_digits(const std::string &word, uint32_t max, uint32_t &value) {
-    if (word.empty()) return false;
-    uint32_t parsed = 0;
-    for (const char c : word) {
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
-        parsed = parsed * 16 + uint32_t(digit);
-        if (parsed > max) return false;
-    }
-    value = parsed;
-    return true;
-}
-
 }  // namespace
 
 void symbols_set(const std::vector<symbol> &list) {
@@ -116,4 +99,20 @@ std::vector<symbol> symbols_from_listing(const std::string &text) {
         found.push_back({name, uint16_t(value)});
     }
     return found;
+}
+
+bool parse_hex_digits(const std::string &word, uint32_t max, uint32_t &value) {
+    if (word.empty()) return false;
+    uint64_t parsed = 0;
+    for (const char c : word) {
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else return false;
+        parsed = parsed * 16 + uint64_t(digit);
+        if (parsed > max) return false;
+    }
+    value = uint32_t(parsed);
+    return true;
 }

@@ -48,6 +48,10 @@ std::string symbols_describe(uint16_t address);
 // hexadecimal number. Values above FFFFh are left out.
 std::vector<symbol> symbols_from_listing(const std::string &text);
 
+// The whole word as hexadecimal digits (any number of them) of a value at most
+// max; false, value untouched, for anything else.
+bool parse_hex_digits(const std::string &word, uint32_t max, uint32_t &value);
+
 // An address as the console's commands take it: a symbol (any case), a symbol
 // followed by +hex or -hex, or hexadecimal digits alone (at most four
 // significant, leading zeros free). A name that is also a hexadecimal number

@@ -8,6 +8,10 @@
 #   x_press_slowly KEY...         each key held for 150 ms, for the machine's keyboard
 #                                 routine, which polls and debounces in its own time
 #   x_wait_exit SECONDS           waits for the program to end; sets program_status
+#   x_console_line TEXT           TEXT typed into the shown console, then Return
+#   x_monitor_line TEXT           TEXT typed on the machine's keyboard a key at a time
+#                                 (letters, digits, commas), then Return
+#   x_wait_caption TEXT           true once the caption holds TEXT, false after 5 s
 # Each end-to-end script sources it once.
 
 # No sound card here: SDL's dummy driver plays into nothing at the real rate, so the
@@ -106,6 +110,34 @@ x_press_slowly() {
     xdotool keyup "$key"
     sleep 0.15
   done
+}
+
+x_console_line() {
+  xdotool type --delay 40 "$1"
+  x_keys Return
+  sleep 0.4
+}
+
+# The monitor polls and debounces its keyboard: one key at a time, each held.
+x_monitor_line() {
+  local text="$1" i
+  for ((i = 0; i < ${#text}; i++)); do
+    case "${text:i:1}" in
+      ,) x_press_slowly comma ;;
+      *) x_press_slowly "${text:i:1}" ;;
+    esac
+  done
+  x_press_slowly Return
+  sleep 0.5
+}
+
+x_wait_caption() {
+  local tries
+  for tries in $(seq 1 50); do
+    x_caption | grep -q -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 x_wait_exit() {

@@ -19,34 +19,6 @@ fail() {
   exit 1
 }
 
-console_line() {
-  xdotool type --delay 40 "$1"
-  x_keys Return
-  sleep 0.4
-}
-
-# The machine's keyboard is polled and debounced by the monitor: one key at a time.
-monitor_line() {
-  local text="$1" i
-  for ((i = 0; i < ${#text}; i++)); do
-    case "${text:i:1}" in
-      ,) x_press_slowly comma ;;
-      *) x_press_slowly "${text:i:1}" ;;
-    esac
-  done
-  x_press_slowly Return
-  sleep 0.5
-}
-
-wait_caption() {
-  local tries
-  for tries in $(seq 1 50); do
-    x_caption | grep -q -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 cat >"$work/hello.asm" <<'SOURCE'
 ; HELLO: prints a greeting and goes back to the monitor. G1000 starts it.
 PRINT   EQU 0F809H          ; the monitor prints C at the cursor
@@ -68,25 +40,25 @@ x_run_program "$work" "$binary" --files "$work" 2>"$work/stderr" || fail "no win
 sleep 1.5  # the monitor clears the screen and shows its prompt
 
 x_keys grave
-console_line "asm hello.asm hello.rk"
+x_console_line "asm hello.asm hello.rk"
 [ -f "$work/hello.rk" ] || fail "asm wrote no hello.rk"
 # E6h, 1000h, 1023h, 24h bytes, 00h 00h E6h and the checksum.
 [ "$(stat -c %s "$work/hello.rk")" = 46 ] || fail "hello.rk is $(stat -c %s "$work/hello.rk") bytes"
-console_line "break NEXT"
+x_console_line "break NEXT"
 x_keys grave
 sleep 0.3
 
-monitor_line "g1000"
-wait_caption ", paused" || fail "the breakpoint on NEXT did not pause the machine"
+x_monitor_line "g1000"
+x_wait_caption ", paused" || fail "the breakpoint on NEXT did not pause the machine"
 
 # The console opened by itself at the stop.
-console_line "break clear"
-console_line "cont"
-wait_caption ", paused" && fail "cont did not let the machine run on"
+x_console_line "break clear"
+x_console_line "cont"
+x_wait_caption ", paused" && fail "cont did not let the machine run on"
 x_keys grave
 sleep 0.5
 x_keys grave
-console_line "copy screen.txt"
+x_console_line "copy screen.txt"
 [ -f "$work/screen.txt" ] || fail "copy wrote no screen.txt"
 grep -q 'HELLO, RADIO-86RK' "$work/screen.txt" || { cat "$work/screen.txt"; fail "no greeting on the screen"; }
 
