@@ -192,7 +192,7 @@ bool encode_registers(source_line &line) {
     const std::vector<std::string> &ops = line.operands;
     auto reg = [&](int index, const char *const *names, int count, int &value) {
         value = find_name(ops[size_t(index)], names, count);
-        if (value < 0) line.error = "no register " + ops[size_t(index)];
+        if (value < 0) line.error = "нет регистра " + ops[size_t(index)];
         return value >= 0;
     };
     int a = 0, b = 0;
@@ -257,9 +257,9 @@ bool read_operation(source_line &line, const std::string &word, const std::strin
     if (line.kind == LINE_INSTRUCTION) {
         const form_shape &shape = form_shapes[line.op->form];
         if (int(line.operands.size()) != shape.operands) {
-            line.error = line.op->name + std::string(shape.operands == 0   ? " takes no operand"
-                                                      : shape.operands == 1 ? " takes one operand"
-                                                                            : " takes two operands");
+            line.error = line.op->name + std::string(shape.operands == 0   ? ": операнды не нужны"
+                                                      : shape.operands == 1 ? ": нужен один операнд"
+                                                                            : ": нужны два операнда");
         } else {
             encode_registers(line);
         }
@@ -281,7 +281,7 @@ source_line read_line(const std::string &text) {
     const std::string word = take_word(code, at);
     std::string rest = code.substr(at);
     if (word.empty()) {
-        if (!trimmed(rest).empty()) line.error = "unexpected " + trimmed(rest);
+        if (!trimmed(rest).empty()) line.error = "не на месте: " + trimmed(rest);
         return line;
     }
     if (read_operation(line, word, rest)) return line;
@@ -291,10 +291,10 @@ source_line read_line(const std::string &text) {
         size_t next = 0;
         const std::string second = take_word(rest, next);
         if (read_operation(line, second, rest.substr(next))) return line;
-        line.error = "unknown instruction " + (second.empty() ? trimmed(rest) : second);
+        line.error = "неизвестная команда " + (second.empty() ? trimmed(rest) : second);
         return line;
     }
-    line.error = "unknown instruction " + word;
+    line.error = "неизвестная команда " + word;
     return line;
 }
 
@@ -387,11 +387,11 @@ private:
             if (!include) continue;
             std::string body, why;
             if (included.empty()) {
-                lines_.back().error = ".include names no file";
+                lines_.back().error = ".include без имени файла";
             } else if (depth + 1 > ASM_INCLUDE_DEPTH) {
-                lines_.back().error = ".include nested too deep at " + included;
+                lines_.back().error = ".include вложены глубже допустимого: " + included;
             } else if (!read_ || !read_(included, body, why)) {
-                lines_.back().error = "cannot read " + included + (why.empty() ? "" : ": " + why);
+                lines_.back().error = "невозможно прочитать " + included + (why.empty() ? "" : ": " + why);
             } else {
                 read_source(body, included, depth + 1);
             }
@@ -418,8 +418,8 @@ private:
             value = r.value.number;
             return true;
         }
-        if (r.status == ASM_EVAL_UNDEFINED) error(line, "the value of " + r.message + " is needed here and not yet known");
-        else if (r.status == ASM_EVAL_OK) error(line, "a number is needed, not a string");
+        if (r.status == ASM_EVAL_UNDEFINED) error(line, "значение " + r.message + " нужно здесь, а оно ещё не известно");
+        else if (r.status == ASM_EVAL_OK) error(line, "нужно число, а не строка");
         else error(line, r.message);
         return false;
     }
@@ -453,7 +453,7 @@ private:
                 bool holds = false;
                 if (active && line.error.empty()) {
                     double value;
-                    if (line.operands.size() != 1) error(line, "a condition is needed");
+                    if (line.operands.size() != 1) error(line, "нужно условие");
                     else if (value_now(line, line.operands[0], value)) holds = (value != 0) == (line.kind == LINE_IF);
                 }
                 conditions.push_back({active && holds, active && holds, active});
@@ -461,7 +461,7 @@ private:
             }
             if (line.kind == LINE_ELSE || line.kind == LINE_ENDIF) {
                 if (conditions.empty()) {
-                    error(line, line.kind == LINE_ELSE ? ".ELSE without .IF" : ".ENDIF without .IF");
+                    error(line, line.kind == LINE_ELSE ? ".ELSE без .IF" : ".ENDIF без .IF");
                 } else if (line.kind == LINE_ENDIF) {
                     conditions.pop_back();
                 } else {
@@ -477,19 +477,19 @@ private:
                 continue;
             }
             if (!line.label.empty() && line.kind != LINE_EQU) {
-                if (defined(line.label)) error(line, line.label + " is defined twice");
+                if (defined(line.label)) error(line, line.label + " определено дважды");
                 else define(line.label, location, true);
             }
             switch (line.kind) {
             case LINE_ORG: {
                 double value;
                 if (line.operands.size() != 1) {
-                    error(line, "ORG takes one address");
+                    error(line, "ORG: нужен один адрес");
                     continue;
                 }
                 if (!value_now(line, line.operands[0], value)) continue;
                 if (value < 0 || value >= ASM_ADDRESS_END) {
-                    error(line, "ORG outside 0..FFFFh");
+                    error(line, "ORG вне 0..FFFFh");
                     continue;
                 }
                 location = uint32_t(value);
@@ -498,20 +498,20 @@ private:
             }
             case LINE_EQU: {
                 if (line.label.empty()) {
-                    error(line, "EQU without a label");
+                    error(line, "EQU без метки");
                     continue;
                 }
                 if (line.operands.size() != 1) {
-                    error(line, "EQU takes one value");
+                    error(line, "EQU: нужно одно значение");
                     continue;
                 }
                 if (defined(line.label)) {
-                    error(line, line.label + " is defined twice");
+                    error(line, line.label + " определено дважды");
                     continue;
                 }
                 const asm_eval_result r = evaluate(line.operands[0], location);
                 if (r.status == ASM_EVAL_OK && r.value.is_string) {
-                    error(line, "EQU takes a number, not a string");
+                    error(line, "EQU: нужно число, а не строка");
                     continue;
                 }
                 if (r.status == ASM_EVAL_ERROR) {
@@ -524,14 +524,14 @@ private:
             }
             case LINE_DB:
                 if (line.operands.empty()) {
-                    error(line, "DB takes at least one value");
+                    error(line, "DB: нужно хотя бы одно значение");
                     continue;
                 }
                 for (const std::string &item : line.operands) line.size += item_size(evaluate(item, location));
                 break;
             case LINE_DW:
                 if (line.operands.empty()) {
-                    error(line, "DW takes at least one value");
+                    error(line, "DW: нужно хотя бы одно значение");
                     continue;
                 }
                 for (const std::string &item : line.operands) {
@@ -542,12 +542,12 @@ private:
             case LINE_DS: {
                 double count;
                 if (line.operands.empty() || line.operands.size() > 2) {
-                    error(line, "DS takes a count and maybe a fill byte");
+                    error(line, "DS: нужно количество и, если надо, байт заполнения");
                     continue;
                 }
                 if (!value_now(line, line.operands[0], count)) continue;
                 if (count < 0 || count > ASM_ADDRESS_END) {
-                    error(line, "DS count out of range");
+                    error(line, "DS: количество вне 0..10000h");
                     continue;
                 }
                 line.size = uint32_t(count);
@@ -557,7 +557,7 @@ private:
             default: break;
             }
             if (location + line.size > ASM_ADDRESS_END) {
-                error(line, "past FFFFh");
+                error(line, "байты за FFFFh");
                 continue;
             }
             location += line.size;
@@ -567,7 +567,7 @@ private:
         if (!conditions.empty()) {
             for (auto it = lines_.rbegin(); it != lines_.rend(); ++it)
                 if (it->kind == LINE_IF || it->kind == LINE_IFN) {
-                    error(*it, ".IF without .ENDIF");
+                    error(*it, ".IF без .ENDIF");
                     break;
                 }
         }
@@ -590,7 +590,7 @@ private:
                     for (asm_symbol &s : result_.symbols)
                         if (s.name == line.label) s.value = int64_t(r.value.number);
                 } else {
-                    error(line, r.status == ASM_EVAL_OK ? "EQU takes a number, not a string" : r.message);
+                    error(line, r.status == ASM_EVAL_OK ? "EQU: нужно число, а не строка" : r.message);
                     line.active = false;
                 }
                 pending_.erase(pending_.begin() + long(i));
@@ -599,7 +599,7 @@ private:
         }
         for (const size_t index : pending_) {
             source_line &line = lines_[index];
-            error(line, "unknown name " + evaluate(line.operands[0], line.address).message);
+            error(line, "неизвестное имя " + evaluate(line.operands[0], line.address).message);
             line.active = false;
         }
     }
@@ -607,7 +607,7 @@ private:
     // The value of an operand in the second pass; false after reporting why not.
     bool operand_value(const source_line &line, const std::string &text, asm_value &value) {
         const asm_eval_result r = evaluate(text, line.address);
-        if (r.status == ASM_EVAL_UNDEFINED) error(line, "unknown name " + r.message);
+        if (r.status == ASM_EVAL_UNDEFINED) error(line, "неизвестное имя " + r.message);
         else if (r.status == ASM_EVAL_ERROR) error(line, r.message);
         else value = r.value;
         return r.status == ASM_EVAL_OK;
@@ -618,14 +618,14 @@ private:
         if (!operand_value(line, text, value)) return false;
         if (value.is_string) {
             if (value.text.size() != 1) {
-                error(line, "a string of one character is needed here");
+                error(line, "здесь нужна строка из одного знака");
                 return false;
             }
             byte = uint8_t(value.text[0]);
             return true;
         }
         if (value.number < -128 || value.number > 255) {
-            error(line, "value " + std::to_string(int64_t(value.number)) + " out of -128..255");
+            error(line, "значение " + std::to_string(int64_t(value.number)) + " вне -128..255");
             return false;
         }
         byte = uint8_t(int64_t(value.number) & 0xFF);
@@ -664,7 +664,7 @@ private:
             asm_value value;
             if (!operand_value(line, line.operands[0], value)) return false;
             if (value.is_string || value.number < 0 || value.number >= RESTART_COUNT) {
-                error(line, "RST takes 0..7");
+                error(line, "RST: нужно число 0..7");
                 return false;
             }
             out[0] = uint8_t(line.opcode | int(value.number) << 3);
@@ -740,7 +740,7 @@ private:
             }
             if (!ok) continue;
             if ((line.kind == LINE_DB || line.kind == LINE_DW) && bytes.size() != line.size) {
-                error(line, "a value's length depends on a name defined after it");
+                error(line, "длина значения зависит от имени, определённого ниже");
                 continue;
             }
             place(line.address, bytes);
@@ -768,7 +768,7 @@ asm_line_result assemble_line(const std::string &line, uint16_t address,
     const source_line read = read_line(line);
     switch (read.kind) {
     case LINE_IF: case LINE_IFN: case LINE_ELSE: case LINE_ENDIF: case LINE_INCLUDE: case LINE_ERROR:
-        result.message = "the line assembler takes instructions and data only";
+        result.message = "по строкам ассемблируются только команды и данные";
         return result;
     default: break;
     }

@@ -14,7 +14,7 @@
 // character), and a word operand given as a string holds its first character in
 // the high byte and the second (or 00h) in the low one; DW skips a string.
 // Unlike that assembler it reports every error it finds, not only the first, and
-// nested .IF blocks nest. Left out: macros, .REPT, blocks, segments, phases and
+// nested .IF blocks nest. Messages are in Russian (UTF-8), as the console speaks. Left out: macros, .REPT, blocks, segments, phases and
 // the other processors' directives.
 #include <cstdint>
 #include <functional>

@@ -95,7 +95,7 @@ public:
     asm_value whole() {
         asm_value value = expression(PRIORITY_LOWEST);
         skip_spaces();
-        if (at_ < text_.size()) fail("unexpected " + text_.substr(at_, 1));
+        if (at_ < text_.size()) fail("не на месте: " + text_.substr(at_, 1));
         return value;
     }
 
@@ -131,7 +131,7 @@ private:
     }
 
     double number_of(const asm_value &value, const char *op) {
-        if (value.is_string) fail(std::string("a string cannot take ") + op);
+        if (value.is_string) fail(std::string("строка не может стоять при ") + op);
         return value.number;
     }
 
@@ -153,11 +153,11 @@ private:
         switch (op.op) {
         case OP_MUL: result.number = a * b; break;
         case OP_DIV:
-            if (b == 0) fail("division by zero");
+            if (b == 0) fail("деление на ноль");
             result.number = a / b;
             break;
         case OP_MOD:
-            if (b == 0) fail("division by zero");
+            if (b == 0) fail("деление на ноль");
             result.number = std::fmod(a, b);
             break;
         case OP_POW: result.number = std::pow(a, b); break;
@@ -222,7 +222,7 @@ private:
         asm_value value;
         value.is_string = true;
         for (;;) {
-            if (at_ >= text_.size()) fail("a string without its closing quote");
+            if (at_ >= text_.size()) fail("строка без закрывающей кавычки");
             char c = text_[at_++];
             if (c == quote) break;
             if (c == '\\' && at_ < text_.size()) {
@@ -243,13 +243,13 @@ private:
 
     asm_value primary() {
         skip_spaces();
-        if (at_ >= text_.size()) fail("a value is missing");
+        if (at_ >= text_.size()) fail("не хватает значения");
         const char c = text_[at_];
         asm_value value;
         if (c == '(') {
             ++at_;
             value = expression(PRIORITY_LOWEST);
-            if (!take(")")) fail("a ( without its )");
+            if (!take(")")) fail("нет ) к (");
             return value;
         }
         if (c == '\'' || c == '"') return quoted();
@@ -258,7 +258,7 @@ private:
             const size_t start = at_;
             while (at_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[at_]))) ++at_;
             if (at_ == start) value.number = double(location_);
-            else if (!parse_digits(text_.substr(start, at_ - start), 16, value.number)) fail("bad number");
+            else if (!parse_digits(text_.substr(start, at_ - start), 16, value.number)) fail("неверное число");
             return value;
         }
         if (c == '%' && at_ + 1 < text_.size() && (text_[at_ + 1] == '0' || text_[at_ + 1] == '1')) {
@@ -271,7 +271,7 @@ private:
             const size_t start = at_;
             while (at_ < text_.size() && (is_name_char(text_[at_]) || text_[at_] == '.')) ++at_;
             const std::string token = text_.substr(start, at_ - start);
-            if (!parse_number(token, value.number)) fail("bad number " + token);
+            if (!parse_number(token, value.number)) fail("неверное число " + token);
             return value;
         }
         if ((c == '<' || c == '>') && at_ + 1 < text_.size() && is_name_start(text_[at_ + 1])) {
@@ -291,7 +291,7 @@ private:
             value.number = name_value(name);
             return value;
         }
-        fail(std::string("unexpected ") + c);
+        fail(std::string("не на месте: ") + c);
     }
 };
 
@@ -302,7 +302,7 @@ asm_eval_result asm_evaluate(const std::string &text, int64_t location, const as
         reader r(text, location, lookup);
         asm_value value = r.whole();
         if (!value.is_string) {
-            if (std::isnan(value.number) || std::isinf(value.number)) return {ASM_EVAL_ERROR, {}, "no number"};
+            if (std::isnan(value.number) || std::isinf(value.number)) return {ASM_EVAL_ERROR, {}, "значение не число"};
             value.number = std::trunc(value.number);
         }
         return {ASM_EVAL_OK, value, {}};

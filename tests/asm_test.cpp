@@ -237,7 +237,7 @@ TEST(Asm, NestedConditionsAndIncludeBounds) {
     const asm_result looped = assemble(" .include self.inc\n", "main", reader_in(directory));
     ASSERT_EQ(looped.errors.size(), 1u);
     EXPECT_EQ(looped.errors[0].file, "self.inc");
-    EXPECT_NE(looped.errors[0].message.find("deep"), std::string::npos);
+    EXPECT_NE(looped.errors[0].message.find("глубже"), std::string::npos);
 }
 
 TEST(Asm, ResultGivesRangeAndSymbolsInOrder) {
