@@ -53,8 +53,8 @@ protected:
     bool shows(const std::string &text) { return screen().find(text) != std::string::npos; }
 
     void type_line(const std::string &text) {
-        for (const unsigned char ch : text) console_key_down(SDLKey(ch), KMOD_NONE, cp866_to_unicode(ch));
-        console_key_down(SDLK_RETURN, KMOD_NONE, '\r');
+        for (const unsigned char ch : text) console_key_down(console_key::other, false, cp866_to_unicode(ch));
+        console_key_down(console_key::enter, false, '\r');
     }
 
     fs::path root, started_in;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include "text/cp866.h"
+#include "console/commands.h"
 #include "console_support.h"
 #include "app/console_keys.h"
 #include "bus/bus.h"
