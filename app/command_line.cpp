@@ -1,6 +1,9 @@
 // The option table and its parser. Every value is checked here, with nothing
 // opened but a look at the named files, so that a mistake costs no window.
 #include "app/command_line.h"
+#include <memory>
+#include "state/state_file.h"
+#include "text/cp866.h"
 #include <sys/stat.h>
 #include <cstdlib>
 #include "app/commands.h"
@@ -135,6 +138,19 @@ std::string apply_type(const std::string &value, launch_options &o) {
     return read_whole(value, o.type_text);
 }
 
+// The state file read and checked whole now, put in place at start-up.
+std::string apply_state(const std::string &value, launch_options &o) {
+    file_read_result read = file_read(value, STATE_FILE_LIMIT);
+    if (read.refusal != file_refusal::none)
+        return cp866_to_utf8(file_refusal_text(read.refusal, int64_t(STATE_FILE_LIMIT)));
+    auto scratch = std::make_unique<machine_value>();
+    const std::string why = state_decode(read.bytes, *scratch);
+    if (!why.empty()) return cp866_to_utf8(why);
+    o.state = value;
+    o.state_bytes = std::move(read.bytes);
+    return "";
+}
+
 std::string apply_script(const std::string &value, launch_options &o) {
     o.script = value;
     return read_whole(value, o.script_text);
@@ -173,6 +189,7 @@ const command_line_option command_line_options[] = {
     {"--files", "DIR", "the files directory (unless told, 'files' beside the program)", apply_files},
     {"--go", "ADDR", "start the loaded program at ADDR (hex) once the monitor is up", apply_go},
     {"--type", "FILE", "type a UTF-8 text file on the machine's keyboard", apply_type},
+    {"--state", "FILE", "start from a state file saved by the console's state save or Alt+S", apply_state},
     {"--script", "FILE", "run console commands and script lines from FILE, one a line", apply_script},
     {"--headless", nullptr, "no window and no sound device, max speed, console output on standard output",
      apply_headless},

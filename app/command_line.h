@@ -32,6 +32,8 @@ struct launch_options {
     int go = NO_START_ADDRESS;             // --go ADDR: G ADDR typed once the monitor is up
     std::string type;                      // --type FILE: typed on the machine's keyboard
     std::string type_text;                 // its UTF-8 text, read while parsing
+    std::string state;                     // --state FILE: the machine as it was saved
+    std::string state_bytes;               // its bytes, checked while parsing
     std::string script;                    // --script FILE: console commands run in order
     std::string script_text;               // its lines, read while parsing
     bool headless = false;                 // --headless: no window, no sound device

@@ -4,6 +4,7 @@
 #include "app/asm_commands.h"
 #include "app/commands.h"
 #include "app/debug_commands.h"
+#include "app/state_commands.h"
 #include "console/commands.h"
 #include "text/cp866.h"
 
@@ -50,6 +51,8 @@ const console_command console_commands[] = {
      command_file_names},
     {"sound", command_sound, cp866("звук динамика"), "sound [ on | off ]"},
     {"speed", command_speed, cp866("скорость: реальная или наибольшая"), "speed [ real | max ]"},
+    {"state", command_state, cp866("сохранить или загрузить состояние машины"),
+     cp866("state [ save [ имя ] | load [ имя ] ]: без слов - список состояний"), command_file_names, "load"},
     {"?", command_help, cp866("список команд"), cp866("? [ команда ]")},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };

@@ -5,6 +5,7 @@
 #include <ctime>
 #include "app/screen_files.h"
 #include "app/shell.h"
+#include "app/state_commands.h"
 #include "app/typing.h"
 #include "console/commands.h"
 #include "console/console.h"
@@ -85,6 +86,8 @@ const hotkey hotkeys[] = {
     {SDLK_4, ALT, 0, false, false, zoom_window<4>, then_do::consume, nullptr, nullptr},
     {SDLK_PRINT, 0, 0, false, false, take_screenshot, then_do::consume, "Print Screen", cp866("снимок экрана")},
     {SDLK_F12, 0, 0, false, false, toggle_speed, then_do::consume, "F12", cp866("реальная или наибольшая скорость")},
+    {SDLK_s, ALT, 0, false, false, state_quick_save_key, then_do::consume, "Alt+S", cp866("сохранить состояние (быстрый слот)")},
+    {SDLK_l, ALT, 0, false, false, state_quick_load_key, then_do::consume, "Alt+L", cp866("загрузить быстрый слот")},
 };
 
 const hotkey *find_hotkey(const SDL_KeyboardEvent &key) {

@@ -11,6 +11,7 @@
 #include "app/host_keys.h"
 #include "app/shell.h"
 #include "app/debug_commands.h"
+#include "state/state_store.h"
 #include "app/script.h"
 #include "app/typing.h"
 #include "audio/sound.h"
@@ -114,8 +115,11 @@ void start_up(int argc, char **argv) {
     catch_quit_signals();
     catch_lost_display();
     host_keys_start();
-    if (!launch.program.empty()) load_program_at_start_up(launch.program.c_str());
     tape.auto_mode = true;
+    // A state replaces the whole machine, its tape's auto mode too; a program named
+    // as well is loaded into it.
+    if (!launch.state.empty()) state_load_bytes(launch.state_bytes);
+    if (!launch.program.empty()) load_program_at_start_up(launch.program.c_str());
     if (launch.headless) sound.why_silent = cp866("без окна и звука (--headless)");
     else sound_start();
     sound.enabled = launch.sound;

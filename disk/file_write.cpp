@@ -93,3 +93,78 @@ int new_file_write(const char *path, const std::string &bytes) {
     const int error = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() ? 0 : (errno ? errno : EIO);
     return new_file_finish(file, path, error);
 }
+
+namespace {
+
+std::string directory_of(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The new file's bytes, on the disk: 0 or an errno value.
+int write_synced(int fd, const void *bytes, size_t size) {
+    errno = 0;
+    if (!file_write_all(fd, bytes, size)) return errno ? errno : EIO;
+    return fsync(fd) == 0 ? 0 : errno;
+}
+
+// The rename or link made lasting too.
+void sync_directory(const std::string &directory) {
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// A file with no name yet, in the folder: a kill leaves nothing behind. -1 where
+// the file system has none (the caller then uses a named one).
+int open_unnamed(const std::string &directory) {
+#ifdef O_TMPFILE
+    return open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, NEW_FILE_MODE & ~0111);
+#else
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+bool unnamed_unsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// The named file at temporary moved or linked to path.
+int give_name(const std::string &temporary, const std::string &path, file_put_mode mode) {
+    if (mode == file_put_mode::replace) return rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+    // link never replaces: a name taken meanwhile is refused, not overwritten.
+    const int error = link(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+    unlink(temporary.c_str());
+    return error;
+}
+
+}  // namespace
+
+int file_put_whole(const std::string &path, const void *bytes, size_t size, file_put_mode mode) {
+    const std::string directory = directory_of(path);
+    const std::string temporary = path + ".partial-" + std::to_string(getpid());
+    int fd = open_unnamed(directory);
+    const bool unnamed = fd >= 0;
+    if (!unnamed) {
+        if (errno != 0 && !unnamed_unsupported(errno)) return errno;
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NEW_FILE_MODE);
+        if (fd < 0) return errno;
+    }
+    int error = write_synced(fd, bytes, size);
+    if (error == 0 && unnamed) {
+        // Named through /proc: under new_only straight at path, else beside it first.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        const std::string &target = mode == file_put_mode::new_only ? path : temporary;
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) error = errno;
+        else if (mode == file_put_mode::replace) error = give_name(temporary, path, mode);
+        if (error != 0 && mode == file_put_mode::replace) unlink(temporary.c_str());
+    } else if (error == 0) {
+        error = give_name(temporary, path, mode);
+    } else if (!unnamed) {
+        unlink(temporary.c_str());
+    }
+    close(fd);
+    if (error == 0) sync_directory(directory);
+    return error;
+}

@@ -37,3 +37,15 @@ int new_file_finish(FILE *file, const char *path, int error);
 
 // A new file holding exactly bytes. 0 or an errno value.
 int new_file_write(const char *path, const std::string &bytes);
+
+// How file_put_whole meets a file of that name already there.
+enum class file_put_mode {
+    new_only,  // refused (EEXIST): the file there stays as it was
+    replace,   // replaced in one step: readers see the old file or the new, never a part
+};
+
+// Puts bytes at path whole: written to a new file beside it, synced to the disk,
+// then given the name in one step, so a full disk, a read-only folder or a kill
+// part-way leaves no half file and never harms one already there. 0, or an errno
+// value (EEXIST for a name that is taken under new_only).
+int file_put_whole(const std::string &path, const void *bytes, size_t size, file_put_mode mode);

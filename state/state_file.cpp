@@ -93,7 +93,7 @@ struct reader {
 
     template <class C> void text(const char *name, C &container, uint32_t most) {
         const uint32_t count = length(name, container, most);
-        if (!take(count)) return;
+        if (count == 0 || !take(count)) return;
         std::memcpy(container.data(), at, count);
         at += count;
     }
@@ -218,7 +218,9 @@ std::string state_decode(const std::string &bytes, machine_value &out) {
     if (version > STATE_FORMAT_VERSION)
         return std::string(cp866("формат версии ")) + std::to_string(version) + cp866(" новее этой программы (") +
                std::to_string(STATE_FORMAT_VERSION) + ")";
-    if (version == 0) return cp866("формат версии 0 не бывает");
+    if (version < STATE_FORMAT_VERSION)
+        return std::string(cp866("формат версии ")) + std::to_string(version) +
+               cp866(" старше этой программы (") + std::to_string(STATE_FORMAT_VERSION) + ")";
     const size_t body = bytes.size() - STATE_CRC_SIZE;
     if (state_crc32(data, body) != read_le(data + body, STATE_CRC_SIZE))
         return cp866("контрольная сумма не сходится: файл обрезан или испорчен");

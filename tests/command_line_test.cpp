@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 #include "app/command_line.h"
+#include "machine/machine.h"
+#include "state/state_file.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ struct good_case {
 
 TEST(CommandLine, GoodValuesLandInTheOptions) {
     std::ofstream("cli text.txt") << "hello\n";
+    machine_start_up(32);
+    const std::string state = state_encode(the_machine);
+    std::ofstream("cli state.rks", std::ios::binary) << state;
     const good_case cases[] = {
         {{}, [](const launch_options &o) { return o.program.empty() && o.speed == PACING_REAL && o.memory == 32; }},
         {{"--speed", "max"}, [](const launch_options &o) { return o.speed == PACING_MAX; }},
@@ -41,6 +46,8 @@ TEST(CommandLine, GoodValuesLandInTheOptions) {
         {{"--type", "cli text.txt"},
          [](const launch_options &o) { return o.type == "cli text.txt" && o.type_text == "hello\n"; }},
         {{"--script", "cli text.txt"}, [](const launch_options &o) { return o.script_text == "hello\n"; }},
+        {{"--state", "cli state.rks"},
+         [&](const launch_options &o) { return o.state == "cli state.rks" && o.state_bytes == state; }},
         {{"--headless"}, [](const launch_options &o) { return o.headless && o.speed == PACING_MAX; }},
         {{"--speed", "real", "--headless"}, [](const launch_options &o) { return o.headless && o.speed == PACING_REAL; }},
         {{"game.rk"}, [](const launch_options &o) { return o.program == "game.rk"; }},
@@ -57,10 +64,12 @@ TEST(CommandLine, GoodValuesLandInTheOptions) {
         EXPECT_TRUE(c.check(options)) << shown;
     }
     std::remove("cli text.txt");
+    std::remove("cli state.rks");
 }
 
 TEST(CommandLine, MistakesAreOneLineNamingWhatIsWrong) {
     std::ofstream("cli empty.txt").close();
+    std::ofstream("cli not state.txt") << "hello\n";
     const struct {
         std::vector<std::string> args;
         const char *said;
@@ -86,6 +95,8 @@ TEST(CommandLine, MistakesAreOneLineNamingWhatIsWrong) {
         {{"--type", "."}, "--type '.': not a regular file"},
         {{"--script", "no-such-script.txt"}, "--script 'no-such-script.txt': no such file"},
         {{"--script", "cli empty.txt"}, "--script 'cli empty.txt': the file is empty"},
+        {{"--state", "cli empty.txt"}, "--state 'cli empty.txt': "},
+        {{"--state", "cli not state.txt"}, "--state 'cli not state.txt': это не файл состояния машины"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--help=yes"}, "--help takes no value"},
         {{"a.rk", "b.rk"}, "one program file only, not both 'a.rk' and 'b.rk'"},
@@ -99,6 +110,7 @@ TEST(CommandLine, MistakesAreOneLineNamingWhatIsWrong) {
         EXPECT_EQ(result.text.find('\n'), result.text.size() - 1) << result.text;
     }
     std::remove("cli empty.txt");
+    std::remove("cli not state.txt");
 }
 
 TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {

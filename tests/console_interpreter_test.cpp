@@ -102,6 +102,7 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "type        - набрать текстовый файл на клавиатуре РК",
         "sound       - звук динамика",
         "speed       - скорость: реальная или наибольшая",
+        "state       - сохранить или загрузить состояние машины",
         "?           - список команд",
     };
     const int count = int(sizeof lines / sizeof lines[0]);

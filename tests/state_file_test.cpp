@@ -83,6 +83,12 @@ const bad_file bad_files[] = {
          fix_crc(b);
      },
      "новее"},
+    {"older version",
+     [](std::string &b) {
+         b[sizeof STATE_MAGIC] = char(STATE_FORMAT_VERSION - 1);
+         fix_crc(b);
+     },
+     "старше"},
     {"bad CRC", [](std::string &b) { b[section_at(b, "RAM ") + 100] ^= 1; }, "контрольная сумма"},
     {"section too long", [](std::string &b) { resize_section(b, "CPU ", 1); }, "'CPU ' длиннее"},
     {"section too short", [](std::string &b) { resize_section(b, "DEVS", -1); }, "'DEVS' короче"},
