@@ -132,13 +132,14 @@ TEST_F(BadFiles, EveryCommandReadingANameRefusesThemAndSaysWhy) {
     files_directory = fs::absolute("bad-files").string();
     for (const auto &reader : readers) {
         for (const bad_file &bad : bad_files) {
-            if (bad.kind == DEVICE) continue;  // a name inside the directory is always a link or entry
             SetUp();
-            make_bad_file(bad.kind, files_directory + "/bad");
+            // The device itself by its absolute name; the rest inside the files directory.
+            const std::string path = make_bad_file(bad.kind, files_directory + "/bad");
+            const std::string typed = bad.kind == DEVICE ? path : "bad";
             const std::vector<uint8_t> before = memory();
-            console_execute(std::string(reader.command) + " bad");
+            console_execute(std::string(reader.command) + " " + typed);
             const bool plain = reader.plain_when_missing && plain_message(bad.kind);
-            const std::string name = reader.plain_when_missing ? files_directory + "/bad" : "bad";
+            const std::string name = reader.plain_when_missing ? path : typed;
             const std::string expected = std::string(reader.says) + " '" + name + "'" + (plain ? "" : std::string(": ") + bad.says);
             EXPECT_EQ(console_text().rfind(cp866(expected.c_str()), 0), 0u)
                 << reader.command << ", " << bad.what << ": " << console_text();
