@@ -3,7 +3,6 @@
 #include "display/crt_cells.h"
 #include <algorithm>
 #include <array>
-#include "display/screen.h"
 
 namespace {
 

@@ -91,14 +91,14 @@ void draw_crt_cells() {
         const int y = s.origin_y + CELL_HEIGHT * row;
         for (int column = 0; column < s.columns; ++column, ++index) {
             const crt_cell cell = cells[index];
-            // The whole look is in the key, the glyph too where its dots are hidden:
-            // a cell drawn twice the same way now and then costs less than a test.
+            // The glyph stays in the key where its dots are hidden: now and then a
+            // cell is drawn again unchanged, which costs less than a test in every cell.
             const int key = CRT_CELL_KEY | cell.look << 8 | cell.glyph;
             if (key == s.cell_cache[index]) continue;
             const int glyph = (cell.look & LOOK_DOTS) ? cell.glyph : CELL_FONT_BLANK;
             const bool reverse = cell.look & LOOK_REVERSE;
             const int x = s.origin_x + CELL_WIDTH * column;
-            SDL_Rect source = {0, Sint16(CELL_HEIGHT * glyph), CELL_WIDTH, CELL_HEIGHT};
+            SDL_Rect source = {0, Sint16(CELL_FONT_LINES * glyph), CELL_WIDTH, CELL_FONT_LINES};
             copy_rect(cell_fonts[reverse], source, display_surface, x, y);
             if ((cell.look & LOOK_UNDERLINE) && s.underline_row >= 0) {
                 SDL_Rect line = {Sint16(x), Sint16(y + s.underline_row), CELL_WIDTH, 1};
@@ -132,8 +132,8 @@ void screen_follow_machine() {
 
 screen_view screen_renderer_view() {
     const screen_renderer_state &s = screen_renderer;
-    return {ram,        s.video_memory,          s.columns,  s.rows, s.cursor_column, s.cursor_row, s.model,
-            s.followed.row_format, s.followed.cursor_format, s.frame};
+    return {ram,     s.video_memory, s.columns, s.rows, s.cursor_column, s.cursor_row,
+            s.model, s.followed.row_format, s.followed.cursor_format, s.frame};
 }
 
 void screen_set_geometry(int columns, int rows) {
