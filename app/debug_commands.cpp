@@ -161,13 +161,6 @@ bool parse_address_word(const std::string &word, uint32_t &address) {
     return true;
 }
 
-// Commands that take no words: any word gets the usage line.
-bool takes_nothing(const console_args &args, const char *command) {
-    if (args.empty()) return true;
-    print_usage(command);
-    return false;
-}
-
 // A condition's fault: where it lies, and the condition with a mark under that
 // place when the two lines fit the console.
 void print_condition_error(const std::string &text, const condition_error &error) {
@@ -221,7 +214,7 @@ void shell_show_stop() {
 }
 
 void command_pause(const console_args &args) {
-    if (!takes_nothing(args, "pause")) return;
+    if (!args_count_ok(args, 0, 0, "pause")) return;
     if (debugger.paused) {
         console_print("%s", cp866("машина уже остановлена\n"));
         print_pc_line();
@@ -232,7 +225,7 @@ void command_pause(const console_args &args) {
 }
 
 void command_cont(const console_args &args) {
-    if (!takes_nothing(args, "cont")) return;
+    if (!args_count_ok(args, 0, 0, "cont")) return;
     debugger_continue();
     console_print("%s", cp866("машина работает\n"));
 }
@@ -248,13 +241,13 @@ void command_step(const console_args &args) {
 }
 
 void command_over(const console_args &args) {
-    if (!takes_nothing(args, "over")) return;
+    if (!args_count_ok(args, 0, 0, "over")) return;
     debugger_over();
     shell_show_stop();
 }
 
 void command_out(const console_args &args) {
-    if (!takes_nothing(args, "out")) return;
+    if (!args_count_ok(args, 0, 0, "out")) return;
     debugger_out();
     console_print("%s", cp866("машина работает до возврата из подпрограммы\n"));
 }
