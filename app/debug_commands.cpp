@@ -289,7 +289,10 @@ void edit_address_list(const address_list &list, const console_args &args) {
     } else if (args[0] == "clear" && one_word) {
         list.clear();
     } else if (one_word && parse_removal(args[0], address)) {
-        if (!list.remove(uint16_t(address))) console_print(list.missing, unsigned(address));
+        if (!list.remove(uint16_t(address))) {
+            console_print(list.missing, unsigned(address));
+            console_command_failed();
+        }
     } else if (!parse_address_word(args[0], address)) {
         print_usage(list.command);
         return;
@@ -316,6 +319,7 @@ add_result add_breakpoint(const console_args &args, uint32_t address) {
     condition_error error;
     if (!condition_parse(text, condition, error)) {
         print_condition_error(text, error);
+        console_command_failed();
         return REFUSED;
     }
     debugger_set_breakpoint(uint16_t(address), &condition);
@@ -401,8 +405,9 @@ void command_trace(const console_args &args) {
     if (args.empty()) {
         print_trace_state();
     } else if (args[0] == "on" && args.size() <= 2) {
-        if (trace_running()) {
+        if (trace_running()) {  // one at a time
             print_trace_state();
+            console_command_failed();
             return;
         }
         user_file_save("trace", ".txt", args.size() == 2 ? args[1] : "", std::time(nullptr), start_trace,
@@ -410,6 +415,7 @@ void command_trace(const console_args &args) {
     } else if (args[0] == "off" && args.size() == 1) {
         if (!trace_running()) {
             print_trace_state();
+            console_command_failed();
             return;
         }
         const std::string shown = utf8_to_cp866(trace.path);

@@ -149,6 +149,7 @@ TEST_F(DebugCommands, BreakTakesAConditionAndSaysWhereOneIsWrong) {
     EXPECT_EQ(rows_from(0), std::string(cp866("условие, знак 10: ожидается регистр, флаг, число или [адрес]")) +
                                 "\nA == 5 &&\n         ^\n");
     EXPECT_EQ(debugger.breakpoints.size(), 2u);
+    EXPECT_TRUE(console_last_command_failed());  // a script's line fails on it
 }
 
 TEST_F(DebugCommands, RegsMarksWhatChangedSinceTheMachineLastWentOn) {
