@@ -111,13 +111,15 @@ constexpr uint8_t LOW_NIBBLE_TOP = 0x08;  // bit 3, whose carry out is AC
 template <cpu_model processor, bool debug_checks> struct run_registers {
     static constexpr cpu_model model = processor;
     static constexpr bool checked = debug_checks;
-    int64_t cycles;
-    uint32_t A, F, B, C, D, E;  // 0...FFh; full width so that none shares a host register
-    uint16_t HL, SP, PC;
-    uint16_t interrupts_enabled;
-    int64_t end;           // no instruction starts at or after this cycle; INT64_MIN ends the run
+    int64_t cycles;  // the machine's time less end: below 0 while another instruction may start
+    // Each field full width, so that none shares a host register with another
+    // (GCC packs adjacent narrow fields into one and unpacks them at every jump).
+    uint32_t A, F;                // 0...FFh
+    uint32_t BC, DE, HL, SP, PC;  // 0...FFFFh: pairs as words, fewer host registers than bytes
+    uint32_t interrupts_enabled;
+    int64_t end;           // no instruction starts at or after this cycle; a stop moves it to now
     int64_t instructions;  // executed, the history's clock
-    uint16_t at;           // the address of the instruction in progress (checked variants)
+    uint32_t at;           // the address of the instruction in progress (checked variants)
 };
 
 // The variant a register file compiles.
@@ -139,18 +141,31 @@ template <class R> inline constexpr uint8_t fixed_flags = is_8080<R> ? FLAG_ALWA
 // What a subtraction sets in bit 1: N in the settled model, the constant 1 in the 8080.
 inline constexpr uint8_t SUBTRACT_FLAG = FLAG_N;
 
-template <class R> [[gnu::always_inline]] inline void load_registers(R &r) {
-    r.cycles = cpu.cycles;
-    r.A = cpu.A, r.F = cpu.F, r.B = cpu.B, r.C = cpu.C, r.D = cpu.D, r.E = cpu.E;
+// The machine's time.
+[[gnu::always_inline]] inline int64_t now(const cpu_state &r) { return r.cycles; }
+template <class R> [[gnu::always_inline]] inline int64_t now(const R &r) { return r.end + r.cycles; }
+
+// Ends the run after this instruction, its time unchanged.
+template <class R> [[gnu::always_inline]] inline void end_run(R &r) {
+    r.end += r.cycles;
+    r.cycles = 0;
+}
+
+// A run's time counts up to 0 at end, so that the test for the end of the
+// budget needs no host register for the end.
+template <class R> [[gnu::always_inline]] inline void load_registers(R &r, int64_t end) {
+    r.end = end;
+    r.cycles = cpu.cycles - end;
+    r.A = cpu.A, r.F = cpu.F, r.BC = cpu.BC, r.DE = cpu.DE;
     r.HL = cpu.HL, r.SP = cpu.SP, r.PC = cpu.PC;
     r.interrupts_enabled = cpu.interrupts_enabled;
     r.instructions = cpu.instructions;
 }
 
 template <class R> [[gnu::always_inline]] inline void store_registers(const R &r) {
-    cpu.cycles = r.cycles;
-    cpu.A = uint8_t(r.A), cpu.F = uint8_t(r.F), cpu.B = uint8_t(r.B), cpu.C = uint8_t(r.C);
-    cpu.D = uint8_t(r.D), cpu.E = uint8_t(r.E), cpu.HL = r.HL, cpu.SP = r.SP, cpu.PC = r.PC;
+    cpu.cycles = now(r);
+    cpu.A = uint8_t(r.A), cpu.F = uint8_t(r.F), cpu.BC = uint16_t(r.BC), cpu.DE = uint16_t(r.DE);
+    cpu.HL = uint16_t(r.HL), cpu.SP = uint16_t(r.SP), cpu.PC = uint16_t(r.PC);
     cpu.interrupts_enabled = r.interrupts_enabled;
     cpu.instructions = r.instructions;
 }
@@ -175,30 +190,30 @@ template <class R> [[gnu::always_inline]] inline void store_registers(const R &r
 [[gnu::always_inline]] inline void set_de(cpu_state &r, uint16_t value) { r.DE = value; }
 [[gnu::always_inline]] inline void set_psw(cpu_state &r, uint16_t value) { r.PSW = value; }
 
-template <class R> [[gnu::always_inline]] inline uint8_t reg_b(const R &r) { return uint8_t(r.B); }
-template <class R> [[gnu::always_inline]] inline uint8_t reg_c(const R &r) { return uint8_t(r.C); }
-template <class R> [[gnu::always_inline]] inline uint8_t reg_d(const R &r) { return uint8_t(r.D); }
-template <class R> [[gnu::always_inline]] inline uint8_t reg_e(const R &r) { return uint8_t(r.E); }
+template <class R> [[gnu::always_inline]] inline uint8_t reg_b(const R &r) { return uint8_t(r.BC >> 8); }
+template <class R> [[gnu::always_inline]] inline uint8_t reg_c(const R &r) { return uint8_t(r.BC); }
+template <class R> [[gnu::always_inline]] inline uint8_t reg_d(const R &r) { return uint8_t(r.DE >> 8); }
+template <class R> [[gnu::always_inline]] inline uint8_t reg_e(const R &r) { return uint8_t(r.DE); }
 template <class R> [[gnu::always_inline]] inline uint8_t reg_h(const R &r) { return uint8_t(r.HL >> 8); }
 template <class R> [[gnu::always_inline]] inline uint8_t reg_l(const R &r) { return uint8_t(r.HL); }
-template <class R> [[gnu::always_inline]] inline uint16_t pair_bc(const R &r) { return uint16_t(r.B << 8 | r.C); }
-template <class R> [[gnu::always_inline]] inline uint16_t pair_de(const R &r) { return uint16_t(r.D << 8 | r.E); }
+template <class R> [[gnu::always_inline]] inline uint16_t pair_bc(const R &r) { return uint16_t(r.BC); }
+template <class R> [[gnu::always_inline]] inline uint16_t pair_de(const R &r) { return uint16_t(r.DE); }
 template <class R> [[gnu::always_inline]] inline uint16_t pair_psw(const R &r) { return uint16_t(r.A << 8 | r.F); }
-template <class R> [[gnu::always_inline]] inline void set_b(R &r, uint8_t value) { r.B = value; }
-template <class R> [[gnu::always_inline]] inline void set_c(R &r, uint8_t value) { r.C = value; }
-template <class R> [[gnu::always_inline]] inline void set_d(R &r, uint8_t value) { r.D = value; }
-template <class R> [[gnu::always_inline]] inline void set_e(R &r, uint8_t value) { r.E = value; }
+template <class R> [[gnu::always_inline]] inline void set_b(R &r, uint8_t value) { r.BC = (r.BC & 0x00FF) | value << 8; }
+template <class R> [[gnu::always_inline]] inline void set_c(R &r, uint8_t value) { r.BC = (r.BC & 0xFF00) | value; }
+template <class R> [[gnu::always_inline]] inline void set_d(R &r, uint8_t value) { r.DE = (r.DE & 0x00FF) | value << 8; }
+template <class R> [[gnu::always_inline]] inline void set_e(R &r, uint8_t value) { r.DE = (r.DE & 0xFF00) | value; }
 template <class R> [[gnu::always_inline]] inline void set_h(R &r, uint8_t value) { r.HL = uint16_t((r.HL & 0x00FF) | value << 8); }
 template <class R> [[gnu::always_inline]] inline void set_l(R &r, uint8_t value) { r.HL = uint16_t((r.HL & 0xFF00) | value); }
-template <class R> [[gnu::always_inline]] inline void set_bc(R &r, uint16_t value) { r.B = uint8_t(value >> 8), r.C = uint8_t(value); }
-template <class R> [[gnu::always_inline]] inline void set_de(R &r, uint16_t value) { r.D = uint8_t(value >> 8), r.E = uint8_t(value); }
+template <class R> [[gnu::always_inline]] inline void set_bc(R &r, uint16_t value) { r.BC = value; }
+template <class R> [[gnu::always_inline]] inline void set_de(R &r, uint16_t value) { r.DE = value; }
 template <class R> [[gnu::always_inline]] inline void set_psw(R &r, uint16_t value) { r.A = uint8_t(value >> 8), r.F = uint8_t(value); }
 
 inline void before_device(cpu_state &) {}
 inline void after_device(cpu_state &) {}
 template <class R> [[gnu::always_inline]] inline void before_device(R &r) { store_registers(r); }
 template <class R> [[gnu::always_inline]] inline void after_device(R &r) {
-    if (cpu_stop_requested) r.end = INT64_MIN;
+    if (cpu_stop_requested) end_run(r);
 }
 
 // The first watched access of a run is kept; every one ends the run after its
@@ -211,7 +226,7 @@ template <class R> [[gnu::always_inline]] inline void watch(R &r, uint16_t addre
     if constexpr (is_checked<R>) {
         if (__builtin_expect(cpu_watch_map[address] & kind, 0)) {
             record_access(address, r.at, value, old_value, kind);
-            r.end = INT64_MIN;
+            end_run(r);
         }
     }
 }
@@ -451,7 +466,7 @@ template <class R> [[gnu::always_inline]] inline void set_carry(R &r, unsigned b
 template <class R> [[gnu::always_inline]] inline void halt(R &r, uint16_t pc) {
     if constexpr (is_8080<R>) {
         cpu.halted = 1;
-        if (r.cycles < r.end) r.cycles = r.end;
+        if (r.cycles < 0) r.cycles = 0;
     } else {
         r.PC = uint16_t(pc - 1);
     }
@@ -474,7 +489,7 @@ template <class R> [[gnu::always_inline]] inline void call_alias(R &r, uint16_t 
 template <class R> [[gnu::always_inline]] inline void set_interrupt_level(R &r, uint8_t level) {
     if (r.interrupts_enabled == level) return;
     r.interrupts_enabled = level;
-    if (speaker_record_edge(r.cycles, level)) {
+    if (speaker_record_edge(now(r), level)) {
         cpu_request_stop();
         after_device(r);
     }

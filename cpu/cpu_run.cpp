@@ -53,14 +53,14 @@ enum run_kind { RUN_PLAIN, RUN_BREAKPOINTS, RUN_CHECKED };
 enum run_end { END_BUDGET, END_BREAKPOINT, END_CHECK };
 
 // Ends a run: the registers back to cpu, the reason, the cycles spent.
-template <class R> int64_t finish(const R &r, int64_t start, run_end end) {
+template <class R> [[gnu::always_inline]] inline int64_t finish(const R &r, int64_t start, run_end end) {
     cpu_core::store_registers(r);
     cpu_last_stop = cpu_watch_hit            ? CPU_STOP_WATCH
                     : cpu_stop_requested     ? CPU_STOP_REQUESTED
                     : end == END_BREAKPOINT  ? CPU_STOP_BREAKPOINT
                     : end == END_CHECK       ? CPU_STOP_CHECK
                                              : CPU_STOP_BUDGET;
-    return r.cycles - start;
+    return cpu.cycles - start;
 }
 
 // Hands the registers to a hook; it may read cpu but changes nothing.
@@ -85,11 +85,10 @@ template <cpu_model model, run_kind kind> int64_t run(int64_t budget) {
     constexpr bool check_breakpoints = kind != RUN_PLAIN;
     using R = run_registers<model, checked>;
     R r;
-    load_registers(r);
-    const int64_t start = r.cycles;
-    r.end = start + std::min(budget, std::numeric_limits<int64_t>::max() - start);
+    const int64_t start = cpu.cycles;
+    load_registers(r, start + std::min(budget, std::numeric_limits<int64_t>::max() - start));
     if (model == CPU_8080 && cpu.halted) {
-        r.cycles = r.end;
+        r.cycles = 0;
         return finish(r, start, END_BUDGET);
     }
     uint16_t pc;
@@ -120,7 +119,7 @@ template <cpu_model model, run_kind kind> int64_t run(int64_t budget) {
 #define NEXT                                                                  \
     do {                                                                      \
         if constexpr (checked) trace(r);                                      \
-        if (r.cycles >= r.end) goto budget_spent;                             \
+        if (r.cycles >= 0) goto budget_spent;                                 \
         if (check_breakpoints && breakpoint_at[r.PC]) goto breakpoint_reached; \
         if constexpr (checked) {                                              \
             if (check(r)) goto check_stop;                                    \
@@ -141,7 +140,7 @@ check_stop:  // reached from the checked variants only
     __attribute__((unused));
     return finish(r, start, END_CHECK);
 #else
-    for (bool first = true; r.cycles < r.end; first = false) {
+    for (bool first = true; r.cycles < 0; first = false) {
         if (check_breakpoints && !first && breakpoint_at[r.PC]) return finish(r, start, END_BREAKPOINT);
         if (checked && !first && check(r)) return finish(r, start, END_CHECK);
         pc = r.PC;
@@ -159,13 +158,12 @@ check_stop:  // reached from the checked variants only
 // One instruction as cpu_step makes it, in a variant its callers do not compile.
 template <cpu_model model, bool checked> void step() {
     using namespace cpu_core;
-    run_registers<model, checked> r;
-    load_registers(r);
     if (model == CPU_8080 && cpu.halted) {
         cpu.cycles += HALTED_STEP_CYCLES;
         return;
     }
-    r.end = r.cycles;  // a HLT spends its own cycles only
+    run_registers<model, checked> r;
+    load_registers(r, cpu.cycles);  // a HLT spends its own cycles only
     const uint16_t pc = r.PC;
     r.PC = uint16_t(pc + 1);
     cpu_history_ring[uint64_t(r.instructions++) & CPU_HISTORY_MASK] = pc;
@@ -206,9 +204,8 @@ void execute_instruction(uint8_t opcode) {
         return;
     }
     run_registers<CPU_8080, false> r;
-    cpu_core::load_registers(r);
-    r.end = r.cycles;
-    cpu_core::execute(r, opcode, r.PC);
+    cpu_core::load_registers(r, cpu.cycles);
+    cpu_core::execute(r, opcode, uint16_t(r.PC));
     cpu_core::store_registers(r);
 }
 

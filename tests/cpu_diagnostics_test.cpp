@@ -18,6 +18,7 @@
 
 #include "bus/bus.h"
 #include "cpu/cpu_core.h"
+#include "machine/devices.h"
 
 namespace {
 
@@ -52,6 +53,9 @@ void bdos_call(std::string &out, bool echo) {
 // Runs the program until it ends or cycle_limit passes; returns what it printed.
 std::string run_program(const std::vector<uint8_t> &program, cpu_model model, int64_t cycle_limit,
                         bool echo = false) {
+    // A program's stray stores reach the machine's devices (the seconds counter at
+    // FFFEh among them); they are put back after it.
+    const bus_devices_state devices = bus_devices;
     std::memset(ram, 0, sizeof ram);
     std::copy(program.begin(), program.end(), ram + PROGRAM_START);
     ram[BDOS] = JMP, ram[BDOS + 1] = uint8_t(MEMORY_TOP), ram[BDOS + 2] = uint8_t(MEMORY_TOP >> 8);
@@ -74,6 +78,7 @@ std::string run_program(const std::vector<uint8_t> &program, cpu_model model, in
     }
     cpu_clear_breakpoints();
     cpu_set_model(CPU_SETTLED);
+    bus_devices = devices;
     return out;
 }
 
