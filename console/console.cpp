@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include "console/line_editor.h"
 #include "text/cp866.h"
 
 console_state console = {0, 0, {}, 0, 0, false, CONSOLE_INITIAL_ALPHA, {}, {}, 0};
@@ -97,12 +98,17 @@ void console_print(const char *format, ...) {
     if (length < 0) return;
     if (console.echo) std::fputs(cp866_to_utf8(text).c_str(), console.echo);
     if (console.capture) *console.capture += text;
+    if (console.at_prompt) {
+        console_output_at_prompt(text);
+        return;
+    }
     for (const char *p = text; *p; ++p) console_put_char(uint8_t(*p));
 }
 
 void console_print_report(const std::string &text) { console_print("%s", text.c_str()); }
 
 void console_clear() {
+    console.at_prompt = false;  // the prompt goes with the text
     if (console.buffer.empty()) return;
     for (int row = 0; row <= console.row; ++row) keep_row(grid_row(row));
     std::fill(console.buffer.begin(), console.buffer.end(), BLANK);

@@ -35,6 +35,7 @@ struct console_state {
     long prompt_scrolls = 0;                // prompt_scrolls times
     int drawn_row = 0, drawn_column = 0;  // the cursor as the editor left it; elsewhere, output
     long drawn_scrolls = 0;               // came in between and the line starts again below it
+    bool at_prompt = false;               // the editor waits at its prompt: output goes above the line
     FILE *echo = nullptr;                 // where printed text also goes, as UTF-8 (a headless run's stdout)
     std::string *capture = nullptr;       // when set, printed text is also appended here (CP866)
     std::string prompt = ">";             // drawn before the line (the line assembler shows its address)
@@ -53,14 +54,17 @@ void console_set_geometry(int columns, int rows);
 void console_put_char(int ch);
 
 // printf-style into a 10240-byte buffer, then console_put_char for each byte (and
-// the text to console.echo when set). Output longer than the buffer is cut. Never
-// pass outside text as the format.
+// the text to console.echo when set). While the editor waits at its prompt the text
+// goes on rows of its own where the prompt was, and the prompt with the line typed
+// so far is drawn again below it (console_output_at_prompt). Output longer than the
+// buffer is cut. Never pass outside text as the format.
 void console_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // A report of the machine (text/report.h) as console text: the program's sink.
 void console_print_report(const std::string &text);
 
-// Blank grid, cursor home; the rows down to the cursor go to the scrollback first.
+// Blank grid, cursor home, no prompt waiting; the rows down to the cursor go to the
+// scrollback first.
 void console_clear();
 
 // Blanks from the cursor to the end of its row; the cursor stays.

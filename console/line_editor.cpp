@@ -71,6 +71,18 @@ void new_prompt() {
     begin_line();
     console.cursor = console.line.size();
     redraw(0);
+    console.at_prompt = true;
+}
+
+// The prompt and the line as drawn, blanked; the cursor at the prompt.
+void take_line_off() {
+    const int start = prompt_row_now() * console.columns + console.prompt_column;
+    const int cells = std::min(int(console.line.size()) + 1, int(console.buffer.size()) - start);
+    if (start >= 0 && cells > 0) std::fill_n(console.buffer.begin() + start, cells, ' ');
+    if (prompt_row_now() >= 0 && prompt_row_now() < console.rows) {
+        console.row = prompt_row_now();
+        console.column = console.prompt_column;
+    }
 }
 
 // Output that came in since the last key (a report from the machine) stands where
@@ -91,6 +103,7 @@ void set_line(const std::string &line, size_t cursor) {
 }
 
 void run_line() {
+    console.at_prompt = false;
     console.cursor = console.line.size();
     place_cursor();
     console_put_char(LINE_FEED);
@@ -155,6 +168,7 @@ void complete() {
     console.cursor = console.line.size();
     place_cursor();
     console_put_char(LINE_FEED);
+    console.at_prompt = false;  // the list goes below the line, which is drawn again after it
     if (completion.file_names) {
         console_print_columns(candidates);
     } else {
@@ -164,6 +178,7 @@ void complete() {
     console.cursor = head.size();
     begin_line();
     redraw(0);
+    console.at_prompt = true;
 }
 
 int page() { return std::max(console.rows - 1, 1); }
@@ -224,6 +239,19 @@ void console_start() {
     console.history_index = 0;
     console.line.clear();
     new_prompt();
+}
+
+void console_output_at_prompt(const char *text) {
+    console.at_prompt = false;
+    take_line_off();
+    if (console.column != 0) console_put_char(LINE_FEED);
+    for (const char *p = text; *p; ++p) console_put_char(uint8_t(*p));
+    if (console.column != 0) console_put_char(LINE_FEED);
+    const size_t cursor = console.cursor;
+    begin_line();
+    console.cursor = cursor;
+    redraw(0);
+    console.at_prompt = true;
 }
 
 void console_run_line(const std::string &line) {

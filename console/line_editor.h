@@ -17,6 +17,12 @@ constexpr size_t CONSOLE_LINE_MAX = 512;  // characters; the rest of a longer pa
 // Start-up: empty history, index 0, the first prompt.
 void console_start();
 
+// Output that arrives while the editor waits at its prompt (a report: a capture
+// written, a breakpoint reached, typing done): the prompt and the line are taken
+// off the grid, the text goes from there on rows of its own, and the prompt with
+// the line and its cursor is drawn again below it.
+void console_output_at_prompt(const char *text);
+
 // A line run as if typed and then Return pressed (a script's console command):
 // it is shown after a prompt of its own, below any output that came in.
 void console_run_line(const std::string &line);

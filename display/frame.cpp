@@ -24,10 +24,12 @@ uint32_t present_frame() {
     const uint32_t start = SDL_GetTicks();
     screen_follow_machine();
     if (console.visible) console_draw_background();
-    console_clear_indicator();
+    else console_clear_indicator();
     screen_draw_cells();
     screen_blink_cursor(start);
-    console_draw_indicator();
+    // The shown console's first row reaches into the corner: its text is read
+    // there, and the indicator comes back when the console hides.
+    if (!console.visible) console_draw_indicator();
     if (console.visible) {
         console_draw_text();
         blink_console_cursor(start);

@@ -1,6 +1,7 @@
 #pragma once
 // One frame: the machine's video state taken, console background, indicator area, changed screen cells and the
-// cursor, the indicator, the console layer; then the flip. With the console hidden
+// cursor, the indicator (only while the console is hidden: its text takes the corner), the console layer; then
+// the flip. With the console hidden
 // and the screen unchanged a frame draws only the indicator and a blinking cursor.
 #include <cstdint>
 

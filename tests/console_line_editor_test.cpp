@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include "text/cp866.h"
 #include "console/commands.h"
 #include "console_support.h"
@@ -356,13 +357,50 @@ TEST_F(ConsoleLineEditor, TabCompletesTheTextBeforeTheCursor) {
     EXPECT_EQ(console.column, 5);
 }
 
-// Output that arrives while a line is being typed (a report from the machine)
-// stays; the line starts again below it.
-TEST_F(ConsoleLineEditor, OutputInTheMiddleOfALineMovesTheLineBelowIt) {
+// A report that arrives while the editor waits (a capture written, a breakpoint
+// reached) goes on rows of its own where the prompt was; the prompt, the line and
+// its cursor are drawn again below it, and typing goes on there.
+TEST_F(ConsoleLineEditor, AReportAtThePromptGoesAboveTheLineTypedSoFar) {
+    const std::string wrapped(70, 'w');
+    const struct {
+        const char *name;
+        const char *before;  // printed before the prompt, no line feed
+        int lines_before;    // rows of output before the prompt
+        std::string typed;
+        int left;            // Left presses after typing
+        const char *report;
+        std::vector<std::string> rows;  // from the first row the report touches
+        int first_row, cursor_row, cursor_column;
+    } cases[] = {
+        {"typed", "", 0, "memo", 0, "report\n", {"report", ">memo"}, 0, 1, 5},
+        {"empty line", "", 0, "", 0, "breakpoint 0100\n", {"breakpoint 0100", ">", ""}, 0, 1, 1},
+        {"cursor inside", "", 0, "abc", 2, "done", {"done", ">abc"}, 0, 1, 2},
+        {"two lines", "", 0, "abc", 0, "one\ntwo\n", {"one", "two", ">abc"}, 0, 2, 4},
+        {"wrapped line", "", 0, wrapped, 0, "r\n", {"r", ">" + wrapped.substr(0, 63), wrapped.substr(63), ""}, 0, 2, 7},
+        {"prompt after output", "xyz", 0, "ab", 0, "r\n", {"xyz", "r", ">ab"}, 0, 2, 3},
+        {"bottom row", "", 23, "abc", 0, "r\n", {"r", ">abc"}, 22, 23, 4},
+    };
+    for (const auto &c : cases) {
+        reset_console_grid();
+        for (int i = 0; i < c.lines_before; i++) console_print("line %d\n", i);
+        console_print("%s", c.before);
+        console.line.clear();
+        console_start();
+        type(c.typed);
+        for (int i = 0; i < c.left; i++) press(SDLK_LEFT);
+        console_print("%s", c.report);
+        for (size_t i = 0; i < c.rows.size(); i++)
+            EXPECT_EQ(console_row_trimmed(c.first_row + int(i)), c.rows[i]) << c.name << " row " << i;
+        EXPECT_EQ(console.row, c.cursor_row) << c.name;
+        EXPECT_EQ(console.column, c.cursor_column) << c.name;
+        EXPECT_EQ(console.line, c.typed) << c.name;
+    }
+    // Typing goes on in the line drawn again.
+    reset_console_editor();
     type("memo");
     console_print("report\n");
     type("ry");
-    EXPECT_EQ(console_row_trimmed(0), ">memoreport");
+    EXPECT_EQ(console_row_trimmed(0), "report");
     EXPECT_EQ(console_row_trimmed(1), ">memory");
     EXPECT_EQ(console.line, "memory");
 }

@@ -1,6 +1,7 @@
 // Frames as the program composes them: the window, the layers in order, the
 // full-screen toggle.
 #include <utility>
+#include <vector>
 #include "app/shell.h"
 #include "console/console.h"
 #include "display/frame.h"
@@ -89,6 +90,36 @@ TEST_F(FrameTest, FirstFrameDrawsEveryCellAndTheIndicator) {
     EXPECT_TRUE(any_lit(488, 0, 24, 16)) << "the indicator";
     for (int i = 0; i < 78 * 30; ++i) ASSERT_EQ(screen_renderer.cell_cache[i], '#');
     EXPECT_LT(render_time, 1000u);
+}
+
+// The top right corner: the machine's indicator while the console is hidden, the
+// console's own first row while it is shown.
+TEST_F(FrameTest, TheShownConsoleKeepsTheIndicatorsCornerReadable) {
+    auto corner = [] {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 488; x < 512; ++x) pixels.push_back(pixel(x, y));
+        return pixels;
+    };
+    std::vector<uint32_t> hidden[2], shown[2];
+    console.row = 0;
+    console.column = 61;
+    console_print("XYZ");
+    for (int flag = 0; flag < 2; ++flag) {
+        bus_devices.rus_lat_indicator = uint8_t(flag);
+        console.visible = false;
+        screen_invalidate();
+        present_frame();
+        hidden[flag] = corner();
+        console.visible = true;
+        present_frame();
+        shown[flag] = corner();
+    }
+    console.visible = false;
+    EXPECT_NE(hidden[0], hidden[1]) << "РУС and ЛАТ";
+    EXPECT_EQ(shown[0], shown[1]) << "no indicator over the console's text";
+    EXPECT_NE(shown[0], hidden[0]);
+    EXPECT_TRUE(any_lit(488, 0, 24, 16)) << "the text XYZ";
 }
 
 TEST_F(FrameTest, UnderTheConsoleTheCursorLineShowsOnlyWhenItsPhaseTurnsOn) {
