@@ -1,6 +1,9 @@
 // Start-up and leaving. The order matters: the window must exist before the fonts
 // and the host key settings, and the monitor's load requests the reset that the
 // first slice performs.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +36,10 @@
 
 shell_state shell;
 volatile sig_atomic_t quit_signal;
+
+#ifndef RADIOLA_FILES_FROM_BIN
+#define RADIOLA_FILES_FROM_BIN "../share/radiola/files"
+#endif
 
 namespace {
 
@@ -82,6 +89,27 @@ void type_start_directive(int address) {
 
 bool monitor_up_done;
 
+bool is_directory(const std::string &path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// "files" beside the program as the build lays it out, else where an install puts
+// the shipped programs, from the executable itself (a program started from PATH
+// has no directory in argv[0]); the first when neither is there, for the messages.
+std::string find_files_directory(const char *argv0) {
+    const std::string beside = files_directory_for(argv0);
+    if (is_directory(beside)) return beside;
+    char executable[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
+    if (length <= 0) return beside;
+    const std::string path(executable, size_t(length));
+    const std::string directory = path.substr(0, path.rfind('/') + 1);
+    for (const std::string &candidate : {directory + "files", directory + RADIOLA_FILES_FROM_BIN})
+        if (is_directory(candidate)) return candidate;
+    return beside;
+}
+
 }  // namespace
 
 void catch_quit_signals() {
@@ -100,7 +128,7 @@ void start_up(int argc, char **argv) {
         std::exit(1);
     }
     std::atexit(SDL_Quit);
-    files_directory = launch.files.empty() ? files_directory_for(argc > 0 ? argv[0] : "") : launch.files;
+    files_directory = launch.files.empty() ? find_files_directory(argc > 0 ? argv[0] : "") : launch.files;
     start_up_reports.clear();
     report_set_sink(start_up_sink);
     machine_start_up(launch.memory);
