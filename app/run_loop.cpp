@@ -153,7 +153,9 @@ bool run_loop_pass(run_loop_state &state) {
     }
     shell_show_stop();
     run_loop_between_slices();
-    if (now >= state.next_frame_us) run_frame(state, now);
+    // Nobody sees a headless run's frames: one is composed when a console command
+    // may want it (screenshot window), not 50 times a second.
+    if (!launch.headless && now >= state.next_frame_us) run_frame(state, now);
     return true;
 }
 

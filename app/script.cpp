@@ -6,11 +6,13 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include "app/command_line.h"
 #include "console/commands.h"
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "cpu/cpu.h"
 #include "debug/debugger.h"
+#include "display/frame.h"
 #include "display/screen_text.h"
 #include "machine/key_queue.h"
 #include "machine/machine.h"
@@ -174,6 +176,7 @@ void run_console_line(const std::string &line) {
     const std::string console_line = utf8_to_cp866(line);
     const std::string word = console_line.substr(0, console_line.find(' '));
     if (!find_command(word)) return fail("unknown command '" + line.substr(0, line.find(' ')) + "'");
+    if (launch.headless) present_frame();  // the window's picture as a window would have it
     std::string answer;
     console.capture = &answer;
     console_run_line(console_line);
