@@ -7,6 +7,7 @@
 #include <string>
 #include "console/commands.h"
 #include "app/commands.h"
+#include "asm/symbols.h"
 #include "bus/bus.h"
 #include "console/console.h"
 #include "cpu/cpu.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr size_t PLAY_FILE_LIMIT = 256u * 1024 * 1024;  // some 25 minutes of CD-quality stereo
-constexpr unsigned ADDRESS_TOP = 0xFFFF;
 
 // What the player was given, for the console and the caption.
 struct tape_deck_state {
@@ -149,8 +149,8 @@ void command_tape(const console_args &args) {
 }
 
 void command_save(const console_args &args) {
-    uint32_t start = 0, end = 0;
-    if (args.size() != 3 || !parse_hex_word(args[1], ADDRESS_TOP, start) || !parse_hex_word(args[2], ADDRESS_TOP, end)) {
+    uint16_t start = 0, end = 0;  // a symbol or hexadecimal each
+    if (args.size() != 3 || !parse_address(args[1], start) || !parse_address(args[2], end)) {
         print_usage("save");
         return;
     }

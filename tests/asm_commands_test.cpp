@@ -83,6 +83,8 @@ TEST_F(AsmCommands, AsmLoadsTheBytesAndTheSymbolsAndWritesAProgramFile) {
     ASSERT_TRUE(parse_address("text", address));
     EXPECT_EQ(address, 0x1008);
     EXPECT_EQ(shell.disasm_address, 0x1000);
+    console_execute("save copy.rk START TEXT+2");  // save takes symbols as every address word does
+    EXPECT_EQ(read_file((root / "files" / "copy.rk").string().c_str()), program_file_bytes(ram, 0x1000, 0x100A));
 
     // disasm: a label on its own line, names as the operands of calls, jumps and loads.
     reset_console_grid();
