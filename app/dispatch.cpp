@@ -26,7 +26,9 @@ enum class then_do { go_on, consume, quit };
 void lower_alpha() { console_set_alpha(console.alpha - 1); }
 void raise_alpha() { console_set_alpha(console.alpha + 1); }
 
-void toggle_console() {
+}  // namespace
+
+void shell_toggle_console() {
     console.visible = !console.visible;
     // Keys held into the console would stay down on the machine for ever.
     if (console.visible) host_keys_release_all();
@@ -34,6 +36,8 @@ void toggle_console() {
     // The next frame redraws only the screen cells; the border must lose the layer now.
     if (!console.visible) console_draw_background();
 }
+
+namespace {
 
 void request_reset() { machine.reset_requested = 1; }
 
@@ -73,7 +77,7 @@ constexpr int CTRL = KMOD_LCTRL | KMOD_RCTRL;
 const hotkey hotkeys[] = {
     {SDLK_RETURN, ALT, 0, false, false, toggle_full_screen, then_do::consume, "Alt+Return",
      cp866("окно или полный экран")},
-    {SDLK_BACKQUOTE, 0, KMOD_SHIFT, false, false, toggle_console, then_do::consume, "`",
+    {SDLK_BACKQUOTE, 0, KMOD_SHIFT, false, false, shell_toggle_console, then_do::consume, "`",
      cp866("показать или скрыть консоль")},
     {SDLK_LEFT, CTRL, 0, false, true, lower_alpha, then_do::consume, "Ctrl+Left", cp866("консоль прозрачнее")},
     {SDLK_RIGHT, CTRL, 0, false, true, raise_alpha, then_do::consume, "Ctrl+Right", cp866("консоль плотнее")},

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "app/command_line.h"
+#include "app/shell.h"
 #include "console/commands.h"
 #include "console/console.h"
 #include "console/line_editor.h"
@@ -123,7 +124,16 @@ void line_expect(const std::string &argument) {
     if (!script_screen_shows(text)) fail("expect: the screen does not show '" + text + "'");
 }
 
-void line_keys(const std::string &argument) {
+void line_keys(const std::string &given) {
+    // Quoted, the text may begin or end with spaces; its escapes stay for below.
+    std::string argument = given;
+    if (!given.empty() && given[0] == '"') {
+        size_t end = 1;
+        while (end < given.size() && given[end] != '"') end += given[end] == '\\' ? 2 : 1;
+        if (end >= given.size()) return fail("keys: the text's closing quote is missing");
+        if (!trimmed(given.substr(end + 1)).empty()) return fail("keys: text after the closing quote");
+        argument = given.substr(1, end - 1);
+    }
     std::string text;
     for (size_t i = 0; i < argument.size(); i++) {
         if (argument[i] != '\\') {
@@ -134,18 +144,23 @@ void line_keys(const std::string &argument) {
         static const struct {
             char letter;
             char character;
-        } escapes[] = {{'n', '\n'}, {'t', '\t'}, {'\\', '\\'}};
+        } escapes[] = {{'n', '\n'}, {'t', '\t'}, {'\\', '\\'}, {'"', '"'}};
         bool known = false;
         for (const auto &e : escapes)
             if (e.letter == escaped) {
                 text += e.character;
                 known = true;
             }
-        if (!known) return fail(std::string("keys: unknown escape '\\") + escaped + "' (\\n, \\t, \\\\)");
+        if (!known) return fail(std::string("keys: unknown escape '\\") + escaped + "' (\\n, \\t, \\\\, \\\")");
     }
     const machine_text codes = machine_text_of_utf8(text);
     if (codes.skipped > 0) return fail("keys: the machine's keyboard has no key for some of '" + argument + "'");
     for (const uint8_t code : codes.codes) key_queue_type(code);
+}
+
+void line_console(const std::string &argument) {
+    if (argument != "show" && argument != "hide") return fail("console: expected show or hide");
+    if ((argument == "show") != console.visible) shell_toggle_console();
 }
 
 void line_quit(const std::string &argument) {
@@ -169,7 +184,7 @@ struct script_line {
 
 const script_line script_lines[] = {
     {"wait", line_wait},   {"wait-for", line_wait_for}, {"expect", line_expect},
-    {"keys", line_keys},   {"quit", line_quit},
+    {"keys", line_keys},   {"console", line_console}, {"quit", line_quit},
 };
 
 void run_console_line(const std::string &line) {

@@ -6,7 +6,9 @@
 //                              quote TEXT ("...") when it ends in a number
 //   expect TEXT                the screen shows TEXT now
 //   keys TEXT                  typed on the machine's keyboard through the key queue:
-//                              \n is ВК (Return), \t ТАБ, \\ a backslash
+//                              \n is ВК (Return), \t ТАБ, \\ a backslash, \" a quote;
+//                              quoted ("...") when it begins or ends with a space
+//   console show|hide          the console over the window, as ` shows and hides it
 //   quit [STATUS]              ends the program with STATUS (0 unless told)
 // Blank lines and lines whose first character is '#' are skipped. The screen is the
 // machine's text area as `copy` writes it (UTF-8). Time is machine time, so a

@@ -129,5 +129,9 @@ int finish_run();
 // Where a capture goes that its own directory cannot take.
 std::string temporary_directory();
 
+// ` and a script's console line: the console shown or hidden, every machine key let go
+// when it takes the keyboard.
+void shell_toggle_console();
+
 // Handles one host event; returns false when the program is to end.
 bool dispatch_event(const SDL_Event &event);

@@ -22,6 +22,7 @@
 #include "cpu/cpu.h"
 #include "console/line_editor.h"
 #include "display/console_layer.h"
+#include "display/frame.h"
 #include "display/video.h"
 #include "machine/key_queue.h"
 #include "machine/machine.h"
@@ -148,6 +149,9 @@ void start_up(int argc, char **argv) {
     // as well is loaded into it.
     if (!launch.state.empty()) state_load_bytes(launch.state_bytes);
     if (!launch.program.empty()) load_program_at_start_up(launch.program.c_str());
+    // A headless run's pictures are made again by scripts: nothing in them may
+    // depend on the host's clock.
+    frame_steady_cursors = launch.headless;
     if (launch.headless) sound.why_silent = cp866("без окна и звука (--headless)");
     else sound_start();
     sound.enabled = launch.sound;

@@ -8,6 +8,7 @@
 #include "display/video.h"
 
 uint32_t render_time;
+bool frame_steady_cursors;
 
 namespace {
 
@@ -22,6 +23,12 @@ void blink_console_cursor(uint32_t now) {
 
 uint32_t present_frame() {
     const uint32_t start = SDL_GetTicks();
+    if (frame_steady_cursors) {
+        // Both cursors stay lit: no blink by the host's clock changes a picture.
+        screen_renderer.cursor_ticks = start;
+        console_layer.cursor_ticks = start;
+        console_layer.cursor_phase = true;
+    }
     screen_follow_machine();
     if (console.visible) console_draw_background();
     else console_clear_indicator();

@@ -6,5 +6,6 @@
 #include <cstdint>
 
 extern uint32_t render_time;  // milliseconds the last present_frame took, flip included
+extern bool frame_steady_cursors;  // the screen's and the console's cursor drawn lit, never blinking
 
 uint32_t present_frame();
