@@ -1,76 +1,61 @@
 #!/usr/bin/env bash
-# Makes the README's pictures in docs/ with radiola's own screenshot command, in a
-# private X server: the monitor after a directive, the console with a disassembly
-# (the window's picture, console included), and two of the shipped programs running.
-# Usage: scripts/docs-screenshots.sh [RADIOLA]   (default build/radiola)
+# Makes the README's pictures with radiola's own screenshot command in headless
+# scripted runs: no X server, no sound device, everything timed in machine time and
+# both cursors lit, so the same build makes the same pixels every time. The monitor
+# after a directive, the console with a disassembly over it (the window's picture),
+# and two of the shipped programs running.
+# Usage: scripts/docs-screenshots.sh [RADIOLA [DIR]]   (default build/radiola, docs/)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 binary="$(realpath "${1:-$root/build/radiola}")"
-source "$root/scripts/x-session.sh"
+out="$(realpath -m "${2:-$root/docs}")"
 work="$(mktemp -d)"
-trap 'x_cleanup; rm -rf "$work"' EXIT
-mkdir -p "$root/docs"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+cd "$work"
 
-console_line() {
-  xdotool type --delay 40 "$1"
-  x_keys Return
-  sleep 0.5
+# NAME: a headless run of the script on standard input, whose last line saves NAME.png.
+picture() {
+  cat >"$1.script"
+  timeout 60 "$binary" --headless --script "$1.script" >"$1.log" 2>&1 ||
+    { echo "$1: the run failed:" >&2; cat "$1.log" >&2; exit 1; }
+  cp "$1.png" "$out/$1.png"
+  echo "$out/$1.png"
 }
 
-# The machine's screen as docs/NAME.png (the console opened for the command only).
-screen_shot() {
-  x_keys grave
-  sleep 0.3
-  console_line "screenshot $1"
-  x_keys grave
-  sleep 0.3
-  cp "$work/$1.png" "$root/docs/$1.png"
-  echo "docs/$1.png"
-}
+picture monitor <<'SCRIPT'
+wait-for -->
+keys d f800,f83f\n
+wait-for F830
+wait 0.5
+screenshot monitor
+SCRIPT
 
-# The window, console included, as docs/NAME.png; the console is open already.
-window_shot() {
-  console_line "screenshot window $1"
-  cp "$work/$1.png" "$root/docs/$1.png"
-  echo "docs/$1.png"
-}
+picture console <<'SCRIPT'
+wait-for -->
+keys d f800,f83f\n
+wait-for F830
+console show
+clear
+alpha 224
+disasm F800 14
+screenshot window console
+SCRIPT
 
-x_start
-x_run_program "$work" "$binary" 2>"$work/stderr"
-sleep 1
-x_press_slowly d f 8 0 0 comma f 8 3 f Return
-sleep 1
-screen_shot monitor
+# The character set tour's first page, then a game of snake a moment after Space.
+picture chars <<'SCRIPT'
+load chars.rk
+keys g800\n
+wait-for "THE CHARACTER SET"
+wait 3
+screenshot chars
+SCRIPT
 
-x_keys grave
-sleep 0.3
-console_line "clear"
-console_line "alpha 224"
-console_line "disasm F800 14"
-window_shot console
-x_keys grave
-
-# A shipped program: the character set tour's first page, then a game of snake.
-x_keys grave
-sleep 0.3
-console_line "clear"
-console_line "load chars.rk"
-x_keys grave
-sleep 0.3
-x_press_slowly g 8 0 0 Return
-sleep 3
-screen_shot chars
-x_keys F11
-sleep 1
-x_keys grave
-sleep 0.3
-console_line "load snake.rk"
-x_keys grave
-sleep 0.3
-x_press_slowly g 1 0 0 0 Return
-sleep 1
-x_press_slowly space
-sleep 0.5
-screen_shot snake
-x_keys F10
-x_wait_exit 10 || true
+picture snake <<'SCRIPT'
+load snake.rk
+keys g1000\n
+wait 1
+keys " "
+wait 1
+screenshot snake
+SCRIPT

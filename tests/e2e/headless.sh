@@ -67,6 +67,8 @@ keys \\q|2: keys: unknown escape
 keys ё|2: keys: the machine's keyboard has no key
 quit 256|2: quit: expected a status 0 to 255
 wait-for "unclosed|2: wait-for: the text's closing quote is missing
+keys "unclosed|2: keys: the text's closing quote is missing
+console sideways|2: console: expected show or hide
 break F86C\nkeys x\\n\nwait 1|4: the machine stopped while the script waited
 pause\nwait-for NEVER-SHOWN|3: wait-for: the machine is paused
 CASES
