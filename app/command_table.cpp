@@ -4,6 +4,7 @@
 #include "app/asm_commands.h"
 #include "app/commands.h"
 #include "app/debug_commands.h"
+#include "app/rewind_commands.h"
 #include "app/state_commands.h"
 #include "console/commands.h"
 #include "text/cp866.h"
@@ -53,6 +54,9 @@ const console_command console_commands[] = {
     {"speed", command_speed, cp866("скорость: реальная или наибольшая"), "speed [ real | max ]"},
     {"state", command_state, cp866("сохранить или загрузить состояние машины"),
      cp866("state [ save [ имя ] | load [ имя ] ]: без слов - список состояний"), command_file_names, "load"},
+    {"rewind", command_rewind, cp866("машину назад на секунды"), cp866("rewind [ секунды ]: 1 .. 60, без числа 5")},
+    {"back", command_back, cp866("отменить последние команды процессора"),
+     cp866("back [ n ]: при остановленной машине, n команд назад (1 без числа)")},
     {"?", command_help, cp866("список команд"), cp866("? [ команда ]")},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };

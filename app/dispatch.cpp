@@ -5,7 +5,9 @@
 #include <ctime>
 #include "app/screen_files.h"
 #include "app/shell.h"
+#include "app/rewind_commands.h"
 #include "app/state_commands.h"
+#include "state/rewind.h"
 #include "app/typing.h"
 #include "console/commands.h"
 #include "console/console.h"
@@ -92,6 +94,7 @@ const hotkey hotkeys[] = {
     {SDLK_F12, 0, 0, false, false, toggle_speed, then_do::consume, "F12", cp866("реальная или наибольшая скорость")},
     {SDLK_s, ALT, 0, false, false, state_quick_save_key, then_do::consume, "Alt+S", cp866("сохранить состояние (быстрый слот)")},
     {SDLK_l, ALT, 0, false, false, state_quick_load_key, then_do::consume, "Alt+L", cp866("загрузить быстрый слот")},
+    {SDLK_r, ALT, 0, false, true, rewind_key, then_do::consume, "Alt+R", cp866("назад на 5 секунд")},
 };
 
 const hotkey *find_hotkey(const SDL_KeyboardEvent &key) {
@@ -121,7 +124,10 @@ bool dispatch_key(const SDL_KeyboardEvent &key) {
         return true;
     }
     if (const hotkey *h = find_hotkey(key)) {
-        if (!pressed || new_press || h->repeats) h->action();
+        if (!pressed || new_press || h->repeats) {
+            h->action();
+            rewind_snapshot();  // a hotkey may have changed the machine from outside
+        }
         if (h->then == then_do::quit) return false;
         if (h->then == then_do::consume) return true;
     }

@@ -15,6 +15,7 @@
 #include "debug/debugger.h"
 #include "app/script.h"
 #include "app/typing.h"
+#include "state/rewind.h"
 #include "cpu/cpu.h"
 #include "display/frame.h"
 #include "display/screen.h"
@@ -113,6 +114,7 @@ void run_frame(run_loop_state &state, int64_t now_us) {
 void run_loop_after_slice(run_loop_state &state) {
     // Heard only at real speed: max speed is silent but for typing, which runs paced.
     sound_after_run(!debugger.paused && pacing_is_paced(state.pacing, cpu.cycles));
+    rewind_after_slice();
 }
 
 void run_loop_between_slices() {
@@ -126,7 +128,7 @@ bool run_loop_pass(run_loop_state &state) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         if (!dispatch_event(event)) return false;
-    bus_devices.host_seconds = time(nullptr);
+    rewind_tell_seconds(time(nullptr));
     run_loop_between_slices();
     // A paused machine gets no time (a requested reset is still carried out), and
     // is anchored afresh when it goes on.

@@ -14,6 +14,7 @@
 #include "app/host_keys.h"
 #include "app/shell.h"
 #include "app/debug_commands.h"
+#include "state/rewind.h"
 #include "state/state_store.h"
 #include "app/script.h"
 #include "app/typing.h"
@@ -148,6 +149,8 @@ void start_up(int argc, char **argv) {
     // A state replaces the whole machine, its tape's auto mode too; a program named
     // as well is loaded into it.
     if (!launch.state.empty()) state_load_bytes(launch.state_bytes);
+    rewind_reset();
+    console_after_command = rewind_snapshot;
     if (!launch.program.empty()) load_program_at_start_up(launch.program.c_str());
     // A headless run's pictures are made again by scripts: nothing in them may
     // depend on the host's clock.

@@ -5,6 +5,9 @@
 #include "app/debug_commands.h"
 #include "console/console.h"
 #include "display/screen.h"
+#include "app/shell.h"
+#include "app/typing.h"
+#include "state/rewind.h"
 #include "state/state_store.h"
 #include "text/cp866.h"
 
@@ -67,4 +70,13 @@ void state_quick_load_key() {
     if (!loaded.failure.empty()) shell_open_console();
 }
 
-void shell_machine_replaced() { screen_invalidate(); }
+void shell_machine_replaced() {
+    rewind_reset();
+    shell_machine_went_back();
+}
+
+void shell_machine_went_back() {
+    typing_stop();
+    pacing_start(run_state.pacing, run_state.pacing.mode);
+    screen_invalidate();
+}

@@ -9,6 +9,9 @@ void command_state(const console_args &args);  // [ save [ name ] | load [ name 
 void state_quick_save_key();
 void state_quick_load_key();
 
-// After the machine was replaced whole (a state loaded, a rewind): the screen is
-// drawn afresh and the rewind ring starts again from the new present.
+// After a state was loaded: the rewind ring starts again from it, and as below.
 void shell_machine_replaced();
+
+// After the machine went back (a rewind, a back) or was replaced: a text being
+// typed stops, the pacing anchors afresh, the screen is drawn again.
+void shell_machine_went_back();

@@ -26,6 +26,8 @@ void console_command_failed() { last_command_failed = true; }
 
 bool console_last_command_failed() { return last_command_failed; }
 
+void (*console_after_command)();
+
 void console_execute(const std::string &line) {
     last_command_failed = false;
     std::string text = line;
@@ -57,6 +59,7 @@ void console_execute(const std::string &line) {
 
     if (command) {
         command->handler(args);
+        if (console_after_command) console_after_command();
         return;
     }
     console_command_failed();

@@ -43,6 +43,10 @@ constexpr int HOTKEY_NAME_FIELD = 12;  // hotkeys are left-aligned in this many 
 // Splits line into a command word and arguments and runs the command.
 void console_execute(const std::string &line);
 
+// Called after every command console_execute ran, when set: a command may have
+// changed the machine from outside.
+extern void (*console_after_command)();
+
 // Said by a handler that could not do what its line asked (bad arguments, a file
 // refused, nothing written), and by console_execute for an unknown command, so
 // that a script's line fails. console_execute clears it before each command.

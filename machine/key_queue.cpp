@@ -1,6 +1,7 @@
 // The key queue: one change of the matrix per hold time, in the order they came.
 #include "machine/key_queue.h"
 #include <algorithm>
+#include "cpu/cpu.h"
 #include "machine/devices.h"
 
 namespace {
@@ -102,34 +103,68 @@ machine_key as_played(const key_queue_event &event) {
     return key;
 }
 
-}  // namespace
-
-void key_queue_press(machine_key key, key_alphabet alphabet) { queue_press(key, alphabet); }
-
-void key_queue_release(machine_key key) {
+void queue_release(machine_key key) {
     auto found = find_down(key);
     if (found == key_queue.down.end()) return;
     key_queue.down.erase(found);
     enqueue(key, false, key_alphabet::either);
 }
 
+void record(key_queue_op op, machine_key key = {}, key_alphabet alphabet = key_alphabet::either, uint8_t code = 0) {
+    if (key_queue_record) key_queue_record({cpu.instructions, op, key, alphabet, code});
+}
+
+}  // namespace
+
+key_queue_recorder key_queue_record;
+
+void key_queue_replay(const key_queue_call &call) {
+    const key_queue_recorder recorder = key_queue_record;
+    key_queue_record = nullptr;
+    switch (call.op) {
+    case key_queue_op::press: key_queue_press(call.key, call.alphabet); break;
+    case key_queue_op::release: key_queue_release(call.key); break;
+    case key_queue_op::type: key_queue_type(call.code); break;
+    case key_queue_op::release_all: key_queue_release_all(); break;
+    case key_queue_op::clear: key_queue_clear(); break;
+    }
+    key_queue_record = recorder;
+}
+
+void key_queue_press(machine_key key, key_alphabet alphabet) {
+    record(key_queue_op::press, key, alphabet);
+    queue_press(key, alphabet);
+}
+
+void key_queue_release(machine_key key) {
+    record(key_queue_op::release, key);
+    queue_release(key);
+}
+
 bool key_queue_type(uint8_t code) {
     machine_key key;
     key_alphabet alphabet;
     if (!keys_for_code(code, key, alphabet)) return false;
+    record(key_queue_op::type, key, alphabet, code);
     // A key already held by the user would swallow the press; let it go first.
-    key_queue_release(key);
+    queue_release(key);
     queue_press(key, alphabet);
-    key_queue_release(key);
+    queue_release(key);
     return true;
 }
 
 void key_queue_release_all() {
+    record(key_queue_op::release_all);
     const std::vector<machine_key> down = key_queue.down;
-    for (const machine_key &key : down) key_queue_release(key);
+    for (const machine_key &key : down) queue_release(key);
 }
 
 void key_queue_clear() {
+    record(key_queue_op::clear);
+    key_queue_forget();
+}
+
+void key_queue_forget() {
     key_queue.waiting.clear();
     key_queue.down.clear();
     key_queue.last_change = -KEY_HOLD_CYCLES;

@@ -39,6 +39,23 @@ struct key_queue_state {
 
 extern key_queue_state &key_queue;  // the_machine.key_queue (machine/machine_value.h)
 
+// A call from outside the machine (a host key, a text typed), as the recorder is
+// told it with the machine's instruction count: a run from an earlier snapshot
+// replays the same calls at the same instructions (state/rewind.h).
+enum class key_queue_op : uint8_t { press, release, type, release_all, clear };
+struct key_queue_call {
+    int64_t instruction;  // cpu.instructions when it came
+    key_queue_op op;
+    machine_key key;         // press, release
+    key_alphabet alphabet;   // press
+    uint8_t code;            // type
+};
+using key_queue_recorder = void (*)(const key_queue_call &call);
+extern key_queue_recorder key_queue_record;  // nullptr: nobody listens
+
+// The call carried out as it was recorded.
+void key_queue_replay(const key_queue_call &call);
+
 // Queues a press of key (dropped if that key is down or queued to go down), or its
 // release (dropped if it is up or queued to go up). Keys are told apart by position.
 // A letter pressed for an alphabet gets the shift line when it plays in the other.
@@ -54,8 +71,10 @@ bool key_queue_type(uint8_t code);
 void key_queue_release_all();
 
 // Forgets everything waiting and every key down (the matrix itself is reset by
-// keyboard_reset); the next event plays at once.
+// keyboard_reset); the next event plays at once. key_queue_forget is the same
+// done by the machine itself (its reset), which no recorder hears.
 void key_queue_clear();
+void key_queue_forget();
 
 // Nothing waits to be played.
 bool key_queue_empty();

@@ -12,7 +12,7 @@
 void machine_start_up(int mode) {
     bus_reset();
     keyboard_reset();
-    key_queue_clear();
+    key_queue_forget();
     cpu_init();
     load_monitor(mode);
 }

@@ -78,5 +78,5 @@ void machine_reset() {
     if (tape.recording) tape_stop_recording();
     tape_restart_byte();
     keyboard_reset();
-    key_queue_clear();
+    key_queue_forget();
 }

@@ -103,6 +103,8 @@ TEST_F(ConsoleInterpreter, HelpListsTheTableInAlignedLines) {
         "sound       - звук динамика",
         "speed       - скорость: реальная или наибольшая",
         "state       - сохранить или загрузить состояние машины",
+        "rewind      - машину назад на секунды",
+        "back        - отменить последние команды процессора",
         "?           - список команд",
     };
     const int count = int(sizeof lines / sizeof lines[0]);

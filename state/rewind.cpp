@@ -1,0 +1,170 @@
+// The snapshot ring and the record of calls from outside.
+#include "state/rewind.h"
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <vector>
+#include "cpu/cpu_core.h"
+#include "machine/devices.h"
+#include "machine/key_queue.h"
+#include "machine/machine_value.h"
+#include "machine/monitor.h"
+
+namespace {
+
+struct snapshot {
+    machine_value machine;
+    uint64_t next_call;  // serial of the first call recorded after it
+};
+
+// A call from outside, recorded: the key queue's, or the host seconds told.
+struct recorded_call {
+    uint64_t serial;
+    int64_t instruction;
+    bool seconds;          // else a key queue call
+    time_t host_seconds;
+    key_queue_call key;
+};
+
+struct rewind_state {
+    std::vector<std::unique_ptr<snapshot>> slots;  // REWIND_SNAPSHOTS, made once
+    int oldest = 0, count = 0;
+    int64_t last_regular = 0;  // machine time of the last snapshot after a slice
+    std::deque<recorded_call> calls;
+    uint64_t next_serial = 0;
+} ring;
+
+snapshot &slot(int age_from_oldest) { return *ring.slots[(ring.oldest + age_from_oldest) % REWIND_SNAPSHOTS]; }
+
+snapshot &newest() { return slot(ring.count - 1); }
+
+void drop_calls_before(uint64_t serial) {
+    while (!ring.calls.empty() && ring.calls.front().serial < serial) ring.calls.pop_front();
+}
+
+void take() {
+    if (ring.slots.empty())
+        for (int i = 0; i < REWIND_SNAPSHOTS; i++) ring.slots.push_back(std::make_unique<snapshot>());
+    if (ring.count > 0 && newest().machine.cpu.instructions == cpu.instructions) {
+        newest().machine = the_machine;
+        newest().next_call = ring.next_serial;
+        return;
+    }
+    if (ring.count == REWIND_SNAPSHOTS) {
+        ring.oldest = (ring.oldest + 1) % REWIND_SNAPSHOTS;
+        ring.count--;
+        drop_calls_before(slot(0).next_call);
+    }
+    ring.count++;
+    newest().machine = the_machine;
+    newest().next_call = ring.next_serial;
+}
+
+void record_key_call(const key_queue_call &call) {
+    ring.calls.push_back({ring.next_serial++, call.instruction, false, 0, call});
+}
+
+// Later snapshots and calls than the newest held are forgotten.
+void forget_after(int kept) {
+    ring.count = kept;
+    const uint64_t after = newest().next_call;
+    while (!ring.calls.empty() && ring.calls.back().serial >= after) ring.calls.pop_back();
+    ring.next_serial = after;
+    ring.last_regular = newest().machine.cpu.cycles;
+}
+
+// One instruction as a run carries it out: a requested reset first, the key
+// queue played when a change is due.
+void step_as_run() {
+    if (machine.reset_requested) machine_reset();
+    key_queue_run(cpu.cycles);
+    cpu_step();
+}
+
+void replay(const recorded_call &call) {
+    if (call.seconds) bus_devices.host_seconds = call.host_seconds;
+    else key_queue_replay(call.key);
+}
+
+}  // namespace
+
+void rewind_reset() {
+    key_queue_record = record_key_call;
+    ring.count = 0;
+    ring.calls.clear();
+    take();
+    ring.last_regular = cpu.cycles;
+}
+
+void rewind_after_slice() {
+    if (cpu.cycles - ring.last_regular < REWIND_INTERVAL && ring.count > 0) return;
+    ring.last_regular = cpu.cycles;
+    take();
+}
+
+void rewind_snapshot() { take(); }
+
+void rewind_tell_seconds(time_t now) {
+    if (bus_devices.host_seconds == now) return;
+    bus_devices.host_seconds = now;
+    ring.calls.push_back({ring.next_serial++, cpu.instructions, true, now, {}});
+}
+
+int64_t rewind_seconds(int64_t seconds) {
+    if (ring.count == 0) return 0;
+    const int64_t now = cpu.cycles;
+    const int64_t target = now - seconds * MACHINE_CLOCK_HZ;
+    int kept = ring.count;
+    while (kept > 1 && slot(kept - 1).machine.cpu.cycles > target) kept--;
+    forget_after(kept);
+    the_machine = newest().machine;
+    return now - cpu.cycles;
+}
+
+bool rewind_instructions(int64_t count) {
+    if (ring.count == 0 || count <= 0 || count > rewind_instructions_held()) return false;
+    const int64_t target = cpu.instructions - count;
+    while (ring.count > 1 && newest().machine.cpu.instructions > target) ring.count--;
+    the_machine = newest().machine;
+    const uint64_t from = newest().next_call;
+    // The run forward is the machine's alone: no watch, check or trace of the
+    // debugger sees it again, and the calls it is given are not recorded twice.
+    const bool checks = cpu_core::debug_checks_on;
+    cpu_core::debug_checks_on = false;
+    const key_queue_recorder recorder = key_queue_record;
+    key_queue_record = nullptr;
+    auto call = std::find_if(ring.calls.begin(), ring.calls.end(),
+                             [&](const recorded_call &c) { return c.serial >= from; });
+    auto replay_due = [&] {
+        for (; call != ring.calls.end() && call->instruction <= cpu.instructions; ++call) replay(*call);
+    };
+    while (cpu.instructions < target) {
+        replay_due();
+        step_as_run();
+    }
+    replay_due();
+    cpu_core::debug_checks_on = checks;
+    key_queue_record = recorder;
+    // What came after the instruction arrived at is gone with it.
+    ring.calls.erase(call, ring.calls.end());
+    ring.next_serial = ring.calls.empty() ? from : std::max(from, ring.calls.back().serial + 1);
+    ring.last_regular = cpu.cycles;
+    take();
+    return true;
+}
+
+int64_t rewind_instructions_held() {
+    return ring.count == 0 ? 0 : cpu.instructions - slot(0).machine.cpu.instructions;
+}
+
+rewind_figures rewind_measure() {
+    rewind_figures figures{ring.count, ring.count ? slot(0).machine.cpu.cycles : -1, ring.calls.size(), 0};
+    for (int i = 0; i < ring.count; i++) {
+        const machine_value &m = slot(i).machine;
+        figures.resident_bytes += sizeof(snapshot) + m.key_queue.waiting.size() * sizeof(key_queue_event) +
+                                  m.tape.buffer.capacity() + m.tape_wav_capture.pending.changes.capacity() * 8 +
+                                  m.tape_wav_capture.kept.changes.capacity() * 8 + m.tape.file_name.capacity();
+    }
+    figures.resident_bytes += ring.calls.size() * sizeof(recorded_call);
+    return figures;
+}

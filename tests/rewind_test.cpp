@@ -1,0 +1,119 @@
+// Going back: the machine as it was some instructions ago, field for field, with
+// keys typed and host seconds told on the way; and seconds back.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+#include "cpu/cpu.h"
+#include "cpu/cpu_core.h"
+#include "machine/key_queue.h"
+#include "machine/machine.h"
+#include "machine/machine_value.h"
+#include "state/machine_compare.h"
+#include "state/rewind.h"
+
+namespace {
+
+constexpr time_t SOME_TIME = 1700000000;
+
+struct kept_machine {
+    int64_t instructions;
+    std::unique_ptr<machine_value> machine;
+};
+
+// The run loop as the program drives it: slices, the calls from outside between
+// them, a snapshot check after each.
+class Rewind : public ::testing::Test {
+protected:
+    void SetUp() override {
+        the_machine = machine_value{};
+        machine_start_up(32);
+        rewind_tell_seconds(SOME_TIME);
+        rewind_reset();
+    }
+    void TearDown() override { key_queue_record = nullptr; }
+
+    void slices(int count) {
+        for (int i = 0; i < count; i++) {
+            machine_run(CPU_RUN_SLICE);
+            rewind_after_slice();
+        }
+    }
+    void keep() { kept.push_back({cpu.instructions, std::make_unique<machine_value>(the_machine)}); }
+    std::vector<kept_machine> kept;
+};
+
+TEST_F(Rewind, BackArrivesAtTheMachineAsItWasAtEachInstruction) {
+    // A machine is kept after the calls at its instruction: the machine runs on
+    // from there with them, so back arrives there with them.
+    slices(20);  // the monitor at its prompt
+    for (char c : std::string("D0,2F\r")) key_queue_type(uint8_t(c));
+    keep();
+    slices(3);
+    rewind_tell_seconds(SOME_TIME + 1);
+    keep();
+    slices(40);  // past a regular snapshot, the keys played
+    keep();
+    machine_run(1);
+    keep();
+    slices(70);  // 1.4 s: past another
+    keep();
+
+    // Newest first: each back goes from the present of the one before.
+    for (size_t i = kept.size() - 1; i-- > 0;) {
+        SCOPED_TRACE(i);
+        const int64_t count = cpu.instructions - kept[i].instructions;
+        ASSERT_TRUE(rewind_instructions(count));
+        EXPECT_EQ(cpu.instructions, kept[i].instructions);
+        EXPECT_EQ(machine_differences(the_machine, *kept[i].machine), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Rewind, StepThenBackAndBackThenStepGiveTheSameMachine) {
+    slices(30);
+    rewind_snapshot();
+    auto before = std::make_unique<machine_value>(the_machine);
+    cpu_step();
+    ASSERT_TRUE(rewind_instructions(1));
+    EXPECT_EQ(machine_differences(the_machine, *before), std::vector<std::string>{});
+
+    for (int i = 0; i < 100; i++) cpu_step();
+    auto ahead = std::make_unique<machine_value>(the_machine);
+    ASSERT_TRUE(rewind_instructions(100));
+    EXPECT_EQ(machine_differences(the_machine, *before), std::vector<std::string>{});
+    for (int i = 0; i < 100; i++) cpu_step();
+    EXPECT_EQ(machine_differences(the_machine, *ahead), std::vector<std::string>{});
+}
+
+TEST_F(Rewind, NothingBeforeTheOldestSnapshot) {
+    slices(10);
+    auto now = std::make_unique<machine_value>(the_machine);
+    EXPECT_FALSE(rewind_instructions(rewind_instructions_held() + 1));
+    EXPECT_FALSE(rewind_instructions(0));
+    EXPECT_EQ(machine_differences(the_machine, *now), std::vector<std::string>{});
+    EXPECT_TRUE(rewind_instructions(rewind_instructions_held()));
+}
+
+TEST_F(Rewind, SecondsBackDropWhatWasTypedSince) {
+    slices(50 * 8);  // 8 s of machine time
+    const int64_t before_typing = cpu.cycles;
+    for (char c : std::string("D0,2F\r")) key_queue_type(uint8_t(c));
+    slices(50 * 2);
+    const int64_t back = rewind_seconds(REWIND_DEFAULT_SECONDS);
+    EXPECT_GE(back, REWIND_DEFAULT_SECONDS * MACHINE_CLOCK_HZ);
+    EXPECT_LT(back, (REWIND_DEFAULT_SECONDS + 1) * MACHINE_CLOCK_HZ + CPU_RUN_SLICE);
+    EXPECT_LT(cpu.cycles, before_typing);
+    EXPECT_TRUE(key_queue_empty());
+}
+
+// A minute at the regular rate: the ring reaches back a minute and stays bounded.
+TEST_F(Rewind, TheRingHoldsAMinuteAndNoMore) {
+    slices(50 * 90);
+    const rewind_figures figures = rewind_measure();
+    EXPECT_EQ(figures.snapshots, REWIND_SNAPSHOTS);
+    EXPECT_LE(cpu.cycles - figures.oldest_cycle, (REWIND_SNAPSHOTS + 1) * REWIND_INTERVAL);
+    EXPECT_GE(cpu.cycles - figures.oldest_cycle, REWIND_WINDOW_SECONDS * MACHINE_CLOCK_HZ);
+}
+
+}  // namespace
