@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdint>
+#include "text/cp866.h"
 
 namespace {
 
@@ -167,4 +168,32 @@ int file_put_whole(const std::string &path, const void *bytes, size_t size, file
     close(fd);
     if (error == 0) sync_directory(directory);
     return error;
+}
+
+std::string file_error_text(int error) {
+    struct entry {
+        int error;
+        const char *text;
+    };
+    static const entry texts[] = {
+        {ENOSPC, "нет места на диске"},
+        {EDQUOT, "превышена квота диска"},
+        {EROFS, "диск только для чтения"},
+        {EACCES, "нет прав на запись"},
+        {EPERM, "нет прав на запись"},
+        {ENOENT, "нет такого каталога"},
+        {ENOTDIR, "нет такого каталога"},
+        {EEXIST, "файл уже есть"},
+        {EIO, "ошибка ввода-вывода"},
+        {EFBIG, "файл слишком велик"},
+        {ENAMETOOLONG, "слишком длинное имя"},
+    };
+    for (const entry &e : texts)
+        if (e.error == error) return cp866(e.text);
+    return utf8_to_cp866("ошибка " + std::to_string(error));
+}
+
+size_t path_last_separator(const std::string &path) {
+    size_t separator = path.rfind('/');
+    return separator != std::string::npos ? separator : path.rfind('\\');
 }

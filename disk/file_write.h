@@ -2,7 +2,7 @@
 // Writing files whole: all of the bytes or none, nothing half-written left behind
 // by a full disk or a failed write, and never through a name that exists unless
 // appending is asked for. The lowest layer of file handling: it knows nothing of
-// the machine, the tape or the files directory.
+// the machine, the tape or the files directory (only CP866, for the words it gives).
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -49,3 +49,11 @@ enum class file_put_mode {
 // part-way leaves no half file and never harms one already there. 0, or an errno
 // value (EEXIST for a name that is taken under new_only).
 int file_put_whole(const std::string &path, const void *bytes, size_t size, file_put_mode mode);
+
+// Why a write failed, in words (CP866) for the console: "нет места на диске" for
+// ENOSPC and the like; an errno value it has no words for is given as its number.
+std::string file_error_text(int error);
+
+// Where path's last '/' is, else its last '\', else npos: a slash anywhere is
+// preferred to any backslash.
+size_t path_last_separator(const std::string &path);

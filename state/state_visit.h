@@ -4,6 +4,7 @@
 // every field with its bytes, for comparing two machines.
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -27,10 +28,16 @@ inline uint64_t bits_of(double value) {
     return bits;
 }
 
-// Bytes a field of type T takes in a file: its own size (bool and enums included).
+// Bytes a field of type T takes in a file: its own size (bool and enums included),
+// but 8 for the types whose size differs between builds (size_t, time_t, long),
+// so that a 32-bit build reads what a 64-bit one wrote.
 template <class T> constexpr size_t width_of() {
-    static_assert(sizeof(T) <= 8, "fields are at most 64 bits wide");
-    return sizeof(std::remove_const_t<T>);
+    using U = std::remove_const_t<T>;
+    static_assert(sizeof(U) <= 8, "fields are at most 64 bits wide");
+    if constexpr (std::is_same_v<U, size_t> || std::is_same_v<U, time_t> || std::is_same_v<U, long> ||
+                  std::is_same_v<U, unsigned long>)
+        return 8;
+    else return sizeof(U);
 }
 
 // The value of a field's little-endian bytes, sign-extended for signed types.

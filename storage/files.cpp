@@ -160,28 +160,6 @@ std::string file_refusal_text(file_refusal refusal, int64_t limit) {
     return std::string();
 }
 
-std::string file_error_text(int error) {
-    struct entry {
-        int error;
-        const char *text;
-    };
-    static const entry texts[] = {
-        {ENOSPC, "нет места на диске"},
-        {EDQUOT, "превышена квота диска"},
-        {EROFS, "диск только для чтения"},
-        {EACCES, "нет прав на запись"},
-        {EPERM, "нет прав на запись"},
-        {ENOENT, "нет такого каталога"},
-        {ENOTDIR, "нет такого каталога"},
-        {EEXIST, "файл уже есть"},
-        {EIO, "ошибка ввода-вывода"},
-        {EFBIG, "файл слишком велик"},
-        {ENAMETOOLONG, "слишком длинное имя"},
-    };
-    for (const entry &e : texts)
-        if (e.error == error) return cp866(e.text);
-    return utf8_to_cp866("ошибка " + std::to_string(error));
-}
 
 std::string read_file(const char *path) {
     file_contents file = read_file_limited(path, READ_FILE_LIMIT);
@@ -195,10 +173,6 @@ std::string read_file_or_builtin(const std::string &name) {
     return builtin ? *builtin : std::string();
 }
 
-size_t path_last_separator(const std::string &path) {
-    size_t separator = path.rfind('/');
-    return separator != std::string::npos ? separator : path.rfind('\\');
-}
 
 std::string files_directory_for(const char *argv0) {
     std::string path = argv0 ? argv0 : "";

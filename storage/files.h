@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include "disk/file_write.h"  // file_error_text, path_last_separator
 
 constexpr size_t READ_FILE_LIMIT = 16 * 1024 * 1024;  // read_file's bound, far above any file we take
 
@@ -74,9 +75,6 @@ file_read_result file_read(const std::string &path, size_t limit);
 // file too large is said with limit ("больше 128 КБ").
 std::string file_refusal_text(file_refusal refusal, int64_t limit);
 
-// Why a write failed, in words (CP866) for the console: "нет места на диске" for
-// ENOSPC and the like; an errno value it has no words for is given as its number.
-std::string file_error_text(int error);
 
 // read_file(name) when it gives bytes, else the built-in entry, else empty.
 std::string read_file_or_builtin(const std::string &name);
@@ -88,6 +86,3 @@ extern std::string files_directory;
 // last '\'), then "files".
 std::string files_directory_for(const char *argv0);
 
-// Where path's last '/' is, else its last '\', else npos: a slash anywhere is
-// preferred to any backslash.
-size_t path_last_separator(const std::string &path);

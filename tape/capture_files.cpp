@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include "disk/file_write.h"
-#include "storage/files.h"
 #include "tape/tape.h"
 #include "tape/tape_wav_capture.h"
 #include "text/cp866.h"
