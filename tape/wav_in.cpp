@@ -13,6 +13,9 @@ constexpr uint32_t EXTENSIBLE_MIN_SIZE = 40;  // with the sub-format at offset 2
 constexpr size_t SUB_FORMAT_OFFSET = 24;
 constexpr uint16_t FORMAT_PCM = 1;
 constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
+// Chunks looked at for the format and the sound; real files have a handful. The
+// bound keeps a file of countless tiny chunks from holding up the start.
+constexpr int CHUNKS_LOOKED_AT = 64;
 
 // The level decision. The running mean follows a DC offset and its drift over some
 // twenty bits, long enough that runs of one bit value barely move it; the swing
@@ -123,7 +126,9 @@ wav_error tape_wav_read_format(const tape_source &source, wav_format &out) {
     chunk_format f;
     bool data_found = false;
     int64_t data_at = 0, data_size = 0;
-    for (int64_t at = RIFF_HEADER_SIZE; size - at >= int64_t(CHUNK_HEAD_SIZE);) {
+    int chunks = 0;
+    for (int64_t at = RIFF_HEADER_SIZE; size - at >= int64_t(CHUNK_HEAD_SIZE) && !(f.found && data_found);) {
+        if (++chunks > CHUNKS_LOOKED_AT) return wav_error::bad_sizes;
         uint8_t chunk[CHUNK_HEAD_SIZE];
         if (tape_source_read(source, at, chunk, CHUNK_HEAD_SIZE) < CHUNK_HEAD_SIZE) return wav_error::bad_sizes;
         const uint32_t chunk_size = u32(chunk + 4);

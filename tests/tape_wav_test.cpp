@@ -140,6 +140,13 @@ TEST(TapeWav, OtherChunksAndTheExtensibleFormatAreFine) {
     EXPECT_EQ(tape_test::read_after_sync(recording.signal), after_sync(block(8, 5)));
 }
 
+// count empty chunks of no interest, as a file of junk might hold them.
+std::string junk_chunks(int count) {
+    std::string chunks;
+    for (int i = 0; i < count; i++) chunks += std::string("junk\0\0\0\0", 8);
+    return chunks;
+}
+
 TEST(TapeWav, UnreadableFilesSayWhy) {
     const std::string good = wav_header(8000, 8, 1, 4) + "\x80\x90\x70\x80";
     auto with = [&](size_t at, uint32_t value, int size) {
@@ -171,6 +178,7 @@ TEST(TapeWav, UnreadableFilesSayWhy) {
         {"192,001 Hz", with(24, 192001, 4), wav_error::bad_rate},
         {"no data chunk", with(36, 0x61746164 ^ 0x20, 4), wav_error::no_data},
         {"no samples", wav_header(8000, 16, 2, 3) + "abc", wav_error::no_data},
+        {"countless chunks before the sound", good.substr(0, 12) + junk_chunks(100) + good.substr(12), wav_error::bad_sizes},
     };
     for (auto &c : cases) EXPECT_EQ(tape_wav_decode(c.file).error, c.error) << c.what;
     EXPECT_EQ(tape_wav_decode(good).error, wav_error::none);
