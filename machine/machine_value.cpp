@@ -1,14 +1,16 @@
 // The one machine, and each subsystem's name for its part of it.
 #include "machine/machine_value.h"
 #include <cstddef>
-#include "bus/bus.h"
 
 machine_value the_machine;
 
 // ram is the machine's own symbol, so that bus/bus.h, the lowest layer, reaches
-// memory at a fixed address without knowing the machine's layout.
+// memory at a fixed address without knowing the machine's layout. Here it spans the
+// whole machine: AddressSanitizer guards the end of a global as this unit declares
+// it, and a guard after 64 KB would lie over the parts that follow the memory. This
+// unit must therefore not see bus.h's declaration of it.
 static_assert(offsetof(machine_value, ram) == 0, "ram must lead the machine");
-extern uint8_t ram[0x10000] __attribute__((alias("the_machine")));
+extern uint8_t ram[sizeof(machine_value)] __attribute__((alias("the_machine")));
 
 cpu_state &cpu = the_machine.cpu;
 machine_state &machine = the_machine.settings;
