@@ -1,6 +1,7 @@
 // The trace's lines, formatted by hand where printf would cost most, each
 // address's listing kept while its bytes stay the same, and the buffered writer.
 #include "debug/trace.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -8,7 +9,7 @@
 #include "bus/bus.h"
 #include "cpu/cpu.h"
 #include "cpu/cpu_debug.h"
-#include "cpu/disasm.h"
+#include "asm/symbolic_disasm.h"
 #include "disk/file_write.h"
 
 trace_state trace;
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int CYCLES_WIDTH = 14;       // machine time, right-aligned
 constexpr int INSTRUCTION_WIDTH = 32;  // the disassembly, left-aligned
-constexpr int DISASM_SIZE = 64;
+constexpr size_t LISTING_MAX = 60;    // the longest listing kept (a long name is cut)
 constexpr char HEX[] = "0123456789ABCDEF";
 
 uint64_t buffered_lines;  // lines in the buffer, not yet written
@@ -27,7 +28,7 @@ uint64_t buffered_lines;  // lines in the buffer, not yet written
 struct listing {
     uint8_t bytes[3];
     uint8_t length;  // of text; 0 while none is kept
-    char text[DISASM_SIZE - 4];
+    char text[LISTING_MAX];
 };
 std::vector<listing> listings;  // one an address, made when the first trace starts
 
@@ -37,15 +38,14 @@ const listing &listing_at(uint16_t pc) {
     if (kept.length != 0 && std::memcmp(kept.bytes, bytes, sizeof bytes) == 0) return kept;
     // disassemble marks a taken branch at PC; an instruction that jumped to
     // itself would get the mark, which the listing of code does not show.
-    char text[DISASM_SIZE];
+    std::string text;
     const uint16_t next = cpu.PC;
     cpu.PC = uint16_t(pc + 1);
-    disassemble(text, pc);
+    disassemble_symbolic(text, pc);
     cpu.PC = next;
     std::memcpy(kept.bytes, bytes, sizeof bytes);
-    std::strncpy(kept.text, text, sizeof kept.text - 1);
-    kept.text[sizeof kept.text - 1] = 0;
-    kept.length = uint8_t(std::strlen(kept.text));
+    kept.length = uint8_t(std::min(text.size(), sizeof kept.text));
+    std::memcpy(kept.text, text.data(), kept.length);
     return kept;
 }
 

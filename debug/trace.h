@@ -2,8 +2,8 @@
 // The trace: one text line per executed instruction into a new file, written
 // through a buffer of its own so that a trace keeps up at max speed. A line is
 // the machine time after the instruction (clock cycles, decimal), the
-// instruction as `disasm` lists it (address, bytes, mnemonic), and the registers
-// after it:
+// instruction as `disasm` lists it (address, bytes, mnemonic; a jump's, a call's
+// or a 16-bit load's operand by its symbol), and the registers after it:
 //
 //        1234567  0102: 320020 STA  2000        A=05 F=46 BC=0000 DE=0000 HL=0000 SP=5000
 //

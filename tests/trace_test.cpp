@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "asm/symbols.h"
 #include "bus/bus.h"
 #include "cpu/cpu.h"
 #include "cpu/disasm.h"
@@ -106,6 +107,18 @@ TEST_F(TraceTest, CodeThatChangesItselfIsListedAsItRuns) {
         if (line.find("0300: ") != std::string::npos) moves.push_back(line.substr(16, 23));
     EXPECT_EQ(moves, (std::vector<std::string>{"0300: 3E01   MVI  A, 01", "0300: 3E02   MVI  A, 02",
                                                 "0300: 3E03   MVI  A, 03"}));
+}
+
+TEST_F(TraceTest, TargetsAreNamedByTheirSymbols) {
+    symbols_set({{"TICK", 0x0110}});
+    ASSERT_EQ(trace_start("trace.txt"), 0);
+    debugger_step(3);
+    uint64_t lines;
+    trace_stop(lines);
+    symbols_clear();
+    const std::vector<std::string> traced = lines_of("trace.txt");
+    ASSERT_EQ(traced.size(), 3u);
+    EXPECT_NE(traced[2].find("0105: CD1001 CALL TICK"), std::string::npos) << traced[2];
 }
 
 TEST_F(TraceTest, ATakenNameIsNeverOverwritten) {
