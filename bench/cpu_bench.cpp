@@ -10,6 +10,7 @@
 
 #include "audio/sound.h"
 #include "cpu/cpu_core.h"
+#include "cpu/cpu_debug.h"
 #include "bus/bus.h"
 #include "bench/work_mix.h"
 
@@ -40,12 +41,17 @@ void step_mix(benchmark::State &state, mix_counts counts) {
 // Slices through cpu_run, as the run loop drives the core. A run does not count
 // instructions, so their number comes from the mix's own ratio of instructions
 // to cycles, measured by single steps over many rounds of the loop.
+// The model run_mix runs in.
+cpu_model mix_model = CPU_SETTLED;
+
 void run_mix(benchmark::State &state, mix_counts counts, void (*after_slice)() = nullptr) {
     load_mix(counts);
+    cpu_set_model(mix_model);
     constexpr int calibration = 1 << 22;
     for (int i = 0; i < calibration; i++) cpu_step();
     const double instructions_per_cycle = double(calibration) / double(cpu.cycles);
     load_mix(counts);
+    cpu_set_model(mix_model);
     const int64_t start = cpu.cycles;
     for (auto _ : state) {
         cpu_run(CPU_RUN_SLICE);
@@ -74,6 +80,31 @@ void BM_cpu_run_work_mix_breakpoints(benchmark::State &state) {
 void BM_cpu_run_work_mix_sound(benchmark::State &state) {
     run_mix(state, whole_mix, [] { sound_after_run(false); });
 }
+// The work mix in the 8080 model.
+void BM_cpu_run_work_mix_8080(benchmark::State &state) {
+    mix_model = CPU_8080;
+    run_mix(state, whole_mix);
+    mix_model = CPU_SETTLED;
+}
+// The processor's side of the debugger (bench/debugger_bench.cpp has its whole
+// path): the checked variant with one write watch on a byte the mix never
+// writes, so that no run is cut short, and with a check before every
+// instruction that is never true.
+void BM_cpu_run_work_mix_write_watch(benchmark::State &state) {
+    cpu_watch_map[0x5000] = CPU_WATCH_WRITE;
+    cpu_debug_changed();
+    run_mix(state, whole_mix);
+    cpu_watch_map[0x5000] = 0;
+    cpu_debug_changed();
+}
+bool never_true() { return cpu.A == 0x77 && cpu.HL == 0x5000; }
+void BM_cpu_run_work_mix_check(benchmark::State &state) {
+    cpu_set_instruction_check(never_true);
+    cpu_debug_changed();
+    run_mix(state, whole_mix);
+    cpu_set_instruction_check(nullptr);
+    cpu_debug_changed();
+}
 void BM_cpu_work_mix(benchmark::State &state) { step_mix(state, whole_mix); }
 void BM_cpu_run_work_mix(benchmark::State &state) { run_mix(state, whole_mix); }
 void BM_cpu_block_copy(benchmark::State &state) { step_mix(state, block_copy); }
@@ -88,6 +119,9 @@ BENCHMARK(BM_cpu_work_mix);
 BENCHMARK(BM_cpu_run_work_mix);
 BENCHMARK(BM_cpu_run_work_mix_breakpoints);
 BENCHMARK(BM_cpu_run_work_mix_sound);
+BENCHMARK(BM_cpu_run_work_mix_8080);
+BENCHMARK(BM_cpu_run_work_mix_write_watch);
+BENCHMARK(BM_cpu_run_work_mix_check);
 BENCHMARK(BM_cpu_block_copy);
 BENCHMARK(BM_cpu_run_block_copy);
 BENCHMARK(BM_cpu_arithmetic);

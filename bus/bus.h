@@ -14,6 +14,7 @@
 //   F800h-FFFFh  monitor ROM, read-only to the processor
 // This folder is the lowest layer: it includes nothing of the project. The device
 // side (bus_read_device, bus_write_device) is machine/devices.cpp.
+#include <array>
 #include <cstdint>
 
 constexpr uint16_t KEYBOARD_SCAN = 0x8000;     // scan-select byte, plain memory
@@ -49,8 +50,32 @@ inline bool bus_reads_memory(uint16_t address) {
     return address <= KEYBOARD_SCAN || (address > CRT_COMMAND && address != TIMER_ADDRESS);
 }
 
-// Whether a write is plain ram: all device and ROM addresses lie at 8000h and above.
-inline bool bus_writes_memory(uint16_t address) { return address < FIRST_DEVICE; }
+// Whether a write at or above FIRST_DEVICE reaches a device or the ROM (as the
+// address map above decodes them); the rest of that half is plain memory.
+constexpr bool bus_write_is_device(uint16_t address) {
+    if (address < FIRST_DEVICE) return false;
+    if (address >= ROM_START) return true;  // the seconds counter among the ROM
+    const uint16_t m = address & DEVICE_MIRROR_MASK;
+    return address == KEYBOARD_PORT_C || m == KEYBOARD_CONTROL || m == CRT_PARAMETER || m == CRT_COMMAND ||
+           m == DMA_CH2_ADDRESS || m == DMA_CH2_COUNT || m == DMA_MODE;
+}
+
+// One bit per address of the upper half: set where a write takes the device path.
+constexpr std::array<uint8_t, 0x1000> make_device_write_bits() {
+    std::array<uint8_t, 0x1000> bits{};
+    for (unsigned address = FIRST_DEVICE; address <= 0xFFFF; address++)
+        if (bus_write_is_device(uint16_t(address)))
+            bits[(address - FIRST_DEVICE) >> 3] |= uint8_t(1 << (address & 7));
+    return bits;
+}
+inline constexpr std::array<uint8_t, 0x1000> device_write_bits = make_device_write_bits();
+
+// Whether a write is plain ram: below FIRST_DEVICE always, above it but for the
+// few device registers and the ROM (the keyboard's scan select at 8000h, say).
+inline bool bus_writes_memory(uint16_t address) {
+    return address < FIRST_DEVICE ||
+           !(device_write_bits[(address - FIRST_DEVICE) >> 3] >> (address & 7) & 1);
+}
 
 // One byte as the processor reads it.
 inline uint8_t bus_read_byte(uint16_t address) {

@@ -20,6 +20,11 @@
 #endif
 #endif
 
+// The history can be left out of runs, only to measure what it costs (bench/).
+#ifndef RADIOLA_RUN_HISTORY
+#define RADIOLA_RUN_HISTORY 1
+#endif
+
 cpu_stop_reason cpu_last_stop;
 bool cpu_stop_requested;
 uint8_t cpu_watch_map[0x10000];
@@ -108,7 +113,8 @@ template <cpu_model model, run_kind kind> int64_t run(int64_t budget) {
 #define FETCH_AND_GO                                                       \
     pc = r.PC;                                                             \
     r.PC = uint16_t(pc + 1);                                               \
-    cpu_history_ring[uint64_t(r.instructions++) & CPU_HISTORY_MASK] = pc;  \
+    if constexpr (RADIOLA_RUN_HISTORY)                                     \
+        cpu_history_ring[uint64_t(r.instructions++) & CPU_HISTORY_MASK] = pc; \
     if constexpr (checked) r.at = pc;                                      \
     opcode = fetch_read(r, pc);                                            \
     pc = uint16_t(pc + 1);                                                 \

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <ctime>
+#include <string>
+#include <vector>
 #include "bus/bus.h"
 #include "machine/devices.h"
+#include "machine/machine_value.h"
+#include "state/machine_compare.h"
 
 namespace {
 
@@ -25,6 +29,29 @@ TEST_F(Bus, RomIgnoresWritesBelowItIsMemory) {
     EXPECT_EQ(ram[0xFFFF], 0x22);
     EXPECT_EQ(ram[0xF7FF], 0x99);
     EXPECT_EQ(bus_read_byte(0xF800), 0x11);
+}
+
+// Writes the fast path keeps as plain memory in the upper half must be plain
+// memory to the device decoding too: each such address written through the
+// device path (its byte put back after) leaves the machine as it was.
+TEST_F(Bus, TheWriteMapAgreesWithTheDeviceDecoding) {
+    const machine_value before = the_machine;
+    int plain = 0;
+    for (unsigned address = FIRST_DEVICE; address <= 0xFFFF; address++) {
+        if (!bus_writes_memory(uint16_t(address))) continue;
+        plain++;
+        const uint8_t kept = ram[address];
+        bus_write_device(uint16_t(address), uint8_t(~kept));
+        ASSERT_EQ(ram[address], uint8_t(~kept)) << std::hex << address;
+        ram[address] = kept;
+    }
+    const std::vector<std::string> differences = machine_differences(before, the_machine);
+    EXPECT_TRUE(differences.empty()) << differences.front();
+    EXPECT_TRUE(bus_writes_memory(KEYBOARD_SCAN));
+    for (uint16_t device : {KEYBOARD_PORT_C, KEYBOARD_CONTROL, uint16_t(0x9003), CRT_COMMAND, uint16_t(0xD000),
+                            DMA_MODE, uint16_t(0xF004), ROM_START, TIMER_ADDRESS})
+        EXPECT_FALSE(bus_writes_memory(device)) << std::hex << device;
+    EXPECT_GT(plain, 0x7000);
 }
 
 TEST_F(Bus, WordsWrapAtTheTopOfMemory) {
