@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the Release program and runs it.
-# Usage: ./run.sh [program-file]
+# Usage: ./run.sh [OPTION]... [program-file]   (radiola --help lists the options)
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 "$root/scripts/install-deps.sh"
