@@ -4,6 +4,7 @@
 #include "app/command_words.h"
 #include "app/debug_commands.h"
 #include "console/console.h"
+#include "cpu/cpu_debug.h"
 #include "display/screen.h"
 #include "app/shell.h"
 #include "app/typing.h"
@@ -76,6 +77,8 @@ void shell_machine_replaced() {
 }
 
 void shell_machine_went_back() {
+    // The history's addresses after the instruction arrived at are another time's.
+    cpu_history_clear();
     typing_stop();
     pacing_start(run_state.pacing, run_state.pacing.mode);
     screen_invalidate();

@@ -12,6 +12,7 @@ void state_quick_load_key();
 // After a state was loaded: the rewind ring starts again from it, and as below.
 void shell_machine_replaced();
 
-// After the machine went back (a rewind, a back) or was replaced: a text being
-// typed stops, the pacing anchors afresh, the screen is drawn again.
+// After the machine went back (a rewind, a back) or was replaced: the history
+// of executed addresses starts afresh, a text being typed stops, the pacing
+// anchors afresh, the screen is drawn again.
 void shell_machine_went_back();
