@@ -22,7 +22,7 @@ constexpr int MIN_ZOOM_OPTION = 1;
 constexpr int MAX_ZOOM_OPTION = 4;
 constexpr int MAX_ALPHA_OPTION = 255;
 constexpr uint32_t MAX_ADDRESS = 0xFFFF;
-constexpr int USAGE_NAME_FIELD = 22;  // option and value are left-aligned in this many columns
+constexpr int USAGE_NAME_FIELD = 24;  // option and value are left-aligned in this many columns
 
 // The whole word as a decimal number in min..max, or false.
 bool whole_number_in(const std::string &word, int min, int max, int &value) {
@@ -174,7 +174,7 @@ command_line_result bad(const std::string &why) {
 }  // namespace
 
 const command_line_option command_line_options[] = {
-    {"--help", nullptr, "show this help and leave", apply_help},
+    {"--help", nullptr, "show this help and leave (-h too)", apply_help},
     {"--version", nullptr, "show the version and leave", apply_version},
     {"--speed", "real|max", "run at the machine's own speed (the default) or as fast as the host can",
      apply_speed},
