@@ -67,6 +67,8 @@ TEST_F(ConsoleArguments, NewerCommandsGiveTheirUsageAndChangeNothing) {
         "screen 8276", "screen PLAIN", "screen plain 8275",
         "load",
         "break 100 200", "step 5 6", "pause x",
+        "out 1", "go", "go 1 2", "go 10000", "break 100 unless A", "break clear 1", "watch r", "watch r 100 0",
+        "watch 100 1 2", "trace of", "trace on a b", "trace off 1", "history 0", "history 401", "history 1 2",
     };
     for (const char *line : lines) {
         reset_console_grid();
