@@ -36,6 +36,17 @@ struct rewind_state {
 
 snapshot &slot(int age_from_oldest) { return *ring.slots[(ring.oldest + age_from_oldest) % REWIND_SNAPSHOTS]; }
 
+// Memory a snapshot holds: the value and what its containers hold (a WAV capture's
+// level changes can be megabytes).
+size_t resident(const machine_value &m) {
+    return sizeof(snapshot) + m.key_queue.waiting.size() * sizeof(key_queue_event) + m.tape.buffer.capacity() +
+           (m.tape_wav_capture.pending.changes.capacity() + m.tape_wav_capture.kept.changes.capacity()) *
+               sizeof(int64_t) +
+           m.tape.file_name.capacity() + m.tape_wav_capture.kept_name.capacity();
+}
+
+void drop_oldest();
+
 snapshot &newest() { return slot(ring.count - 1); }
 
 void drop_calls_before(uint64_t serial) {
@@ -50,14 +61,25 @@ void take() {
         newest().next_call = ring.next_serial;
         return;
     }
-    if (ring.count == REWIND_SNAPSHOTS) {
-        ring.oldest = (ring.oldest + 1) % REWIND_SNAPSHOTS;
-        ring.count--;
-        drop_calls_before(slot(0).next_call);
-    }
+    if (ring.count == REWIND_SNAPSHOTS) drop_oldest();
     ring.count++;
     newest().machine = the_machine;
     newest().next_call = ring.next_serial;
+    // Large snapshots (a long WAV capture) shorten the minute rather than pass the bound.
+    size_t total = 0;
+    for (int i = 0; i < ring.count; i++) total += resident(slot(i).machine);
+    while (total > REWIND_MEMORY_LIMIT && ring.count > 1) {
+        total -= resident(slot(0).machine);
+        drop_oldest();
+    }
+}
+
+void drop_oldest() {
+    // The slot keeps its memory for reuse; a large one is let go.
+    if (resident(slot(0).machine) > REWIND_MEMORY_LIMIT / REWIND_SNAPSHOTS) slot(0).machine = machine_value{};
+    ring.oldest = (ring.oldest + 1) % REWIND_SNAPSHOTS;
+    ring.count--;
+    drop_calls_before(slot(0).next_call);
 }
 
 void record_key_call(const key_queue_call &call) {
@@ -159,12 +181,7 @@ int64_t rewind_instructions_held() {
 
 rewind_figures rewind_measure() {
     rewind_figures figures{ring.count, ring.count ? slot(0).machine.cpu.cycles : -1, ring.calls.size(), 0};
-    for (int i = 0; i < ring.count; i++) {
-        const machine_value &m = slot(i).machine;
-        figures.resident_bytes += sizeof(snapshot) + m.key_queue.waiting.size() * sizeof(key_queue_event) +
-                                  m.tape.buffer.capacity() + m.tape_wav_capture.pending.changes.capacity() * 8 +
-                                  m.tape_wav_capture.kept.changes.capacity() * 8 + m.tape.file_name.capacity();
-    }
+    for (int i = 0; i < ring.count; i++) figures.resident_bytes += resident(slot(i).machine);
     figures.resident_bytes += ring.calls.size() * sizeof(recorded_call);
     return figures;
 }

@@ -19,6 +19,7 @@ constexpr int REWIND_SNAPSHOTS = 72;                   // snapshots held: a minu
 constexpr int64_t REWIND_INTERVAL = MACHINE_CLOCK_HZ;  // machine time between the regular ones
 constexpr int64_t REWIND_DEFAULT_SECONDS = 5;          // rewind with no figure
 constexpr int64_t REWIND_WINDOW_SECONDS = 60;          // how far back is kept at least
+constexpr size_t REWIND_MEMORY_LIMIT = 32 << 20;       // the ring's bound: big snapshots shorten the minute
 
 // Empties the ring and the record, and starts them at the machine as it is now
 // (start-up, a state loaded). Switches the key queue's recording on.

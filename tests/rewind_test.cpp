@@ -116,4 +116,16 @@ TEST_F(Rewind, TheRingHoldsAMinuteAndNoMore) {
     EXPECT_GE(cpu.cycles - figures.oldest_cycle, REWIND_WINDOW_SECONDS * MACHINE_CLOCK_HZ);
 }
 
+// Snapshots holding megabytes (a long WAV capture's level changes) shorten the
+// minute instead of passing the bound.
+TEST_F(Rewind, LargeSnapshotsKeepTheRingWithinItsBound) {
+    the_machine.tape_wav_capture.pending.changes.assign(1 << 20, 0);  // 8 MB
+    slices(50 * 10);
+    const rewind_figures figures = rewind_measure();
+    EXPECT_LE(figures.resident_bytes, REWIND_MEMORY_LIMIT);
+    EXPECT_GE(figures.snapshots, 2);
+    EXPECT_TRUE(rewind_instructions(1)) << "the newest still goes back";
+    the_machine.tape_wav_capture.pending.changes.clear();
+}
+
 }  // namespace
