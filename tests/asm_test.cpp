@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -21,12 +22,19 @@ namespace {
 
 using byte_map = std::map<uint32_t, uint8_t>;
 
-std::string temporary_directory() {
-    char pattern[] = "/tmp/radiola-asm-XXXXXX";
-    const char *made = mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    return made ? made : "/tmp";
-}
+// A directory of its own for one test, removed with everything in it at the end.
+struct scratch_directory {
+    std::string path;
+    scratch_directory() {
+        char pattern[] = "/tmp/radiola-asm-XXXXXX";
+        const char *made = mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        path = made ? made : "/tmp";
+    }
+    ~scratch_directory() {
+        if (path != "/tmp") std::filesystem::remove_all(path);
+    }
+};
 
 void write_text(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
 
@@ -118,7 +126,8 @@ void expect_same_as_pinned(const std::vector<std::string> &sources, const std::s
 }
 
 TEST(Asm, DirectivesAndExpressionsAsThePinnedAssemblerMakesThem) {
-    const std::string directory = temporary_directory();
+    const scratch_directory scratch;
+    const std::string &directory = scratch.path;
     write_text(directory + "/values.inc", "VAL EQU 42\n DB VAL\n");
     write_text(directory + "/outer.inc", " .include values.inc\n DB VAL+1\n");
     const std::vector<std::string> sources = {
@@ -201,12 +210,14 @@ TEST(Asm, EveryInstructionTheDisassemblerPrints) {
     ASSERT_TRUE(ours.errors.empty()) << ours.errors[0].line << ": " << ours.errors[0].message;
     ASSERT_EQ(ours.pieces.size(), 1u);
     EXPECT_EQ(ours.pieces[0].bytes, expected);
-    expect_same_as_pinned({source}, temporary_directory());
+    const scratch_directory scratch;
+    expect_same_as_pinned({source}, scratch.path);
 }
 
 // Every fault is listed with its file and line, and then nothing is placed.
 TEST(Asm, EveryErrorIsListedWithItsLine) {
-    const std::string directory = temporary_directory();
+    const scratch_directory scratch;
+    const std::string &directory = scratch.path;
     write_text(directory + "/bad.inc", " NOP\n JMP MISSING\n");
     const asm_result result = assemble(" ORG 100H\n FOO\n MVI A,300\n DB 1\n .include bad.inc\nX: NOP\nX: NOP\n"
                                        " MOV Q,A\n .IF 1\n",
@@ -232,7 +243,8 @@ TEST(Asm, NestedConditionsAndIncludeBounds) {
     ASSERT_TRUE(nested.errors.empty());
     EXPECT_EQ(bytes_of(nested), (byte_map{{0, 2}, {1, 3}, {2, 5}}));
 
-    const std::string directory = temporary_directory();
+    const scratch_directory scratch;
+    const std::string &directory = scratch.path;
     write_text(directory + "/self.inc", " NOP\n .include self.inc\n");
     const asm_result looped = assemble(" .include self.inc\n", "main", reader_in(directory));
     ASSERT_EQ(looped.errors.size(), 1u);
