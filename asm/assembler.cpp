@@ -111,6 +111,12 @@ struct source_line {
     uint32_t size = 0;      // bytes the line takes (DS too)
 };
 
+// A whole value as a symbol keeps it, held to what an int64_t holds.
+int64_t whole_value(double value) {
+    constexpr double LIMIT = 9.2e18;
+    return int64_t(std::max(-LIMIT, std::min(LIMIT, value)));
+}
+
 std::string capitals(std::string text) {
     for (char &c : text)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -390,6 +396,9 @@ private:
                 lines_.back().error = ".include без имени файла";
             } else if (depth + 1 > ASM_INCLUDE_DEPTH) {
                 lines_.back().error = ".include вложены глубже допустимого: " + included;
+            } else if (lines_.size() > ASM_INCLUDED_LINES) {
+                // Files included twice over at every level would otherwise multiply.
+                lines_.back().error = ".include: больше " + std::to_string(ASM_INCLUDED_LINES) + " строк: " + included;
             } else if (!read_ || !read_(included, body, why)) {
                 lines_.back().error = "невозможно прочитать " + included + (why.empty() ? "" : ": " + why);
             } else {
@@ -426,7 +435,7 @@ private:
 
     void define(const std::string &name, double value, bool known) {
         table_[name] = {value, known};
-        result_.symbols.push_back({name, int64_t(value)});
+        result_.symbols.push_back({name, whole_value(value)});
     }
 
     bool defined(const std::string &name) const { return table_.count(name) != 0; }
@@ -588,7 +597,7 @@ private:
                 if (r.status == ASM_EVAL_OK && !r.value.is_string) {
                     table_[line.label] = {r.value.number, true};
                     for (asm_symbol &s : result_.symbols)
-                        if (s.name == line.label) s.value = int64_t(r.value.number);
+                        if (s.name == line.label) s.value = whole_value(r.value.number);
                 } else {
                     error(line, r.status == ASM_EVAL_OK ? "EQU: нужно число, а не строка" : r.message);
                     line.active = false;
@@ -625,7 +634,7 @@ private:
             return true;
         }
         if (value.number < -128 || value.number > 255) {
-            error(line, "значение " + std::to_string(int64_t(value.number)) + " вне -128..255");
+            error(line, "значение " + std::to_string(whole_value(value.number)) + " вне -128..255");
             return false;
         }
         byte = uint8_t(int64_t(value.number) & 0xFF);

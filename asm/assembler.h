@@ -16,6 +16,7 @@
 // Unlike that assembler it reports every error it finds, not only the first, and
 // nested .IF blocks nest. Messages are in Russian (UTF-8), as the console speaks. Left out: macros, .REPT, blocks, segments, phases and
 // the other processors' directives.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@
 #include <vector>
 
 constexpr int ASM_INCLUDE_DEPTH = 16;   // .include within .include, this deep at most
+constexpr size_t ASM_INCLUDED_LINES = 100000;  // lines with all includes, beyond which no more are read
 constexpr uint32_t ASM_ADDRESS_END = 0x10000;  // no byte may be placed at or past it
 
 struct asm_error {

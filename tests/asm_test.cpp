@@ -250,6 +250,13 @@ TEST(Asm, NestedConditionsAndIncludeBounds) {
     ASSERT_EQ(looped.errors.size(), 1u);
     EXPECT_EQ(looped.errors[0].file, "self.inc");
     EXPECT_NE(looped.errors[0].message.find("глубже"), std::string::npos);
+
+    // A file included twice at every level would multiply to 2^16 copies: the
+    // lines read are bounded instead.
+    write_text(directory + "/twice.inc", " NOP\n .include twice.inc\n .include twice.inc\n");
+    const asm_result doubled = assemble(" .include twice.inc\n", "main", reader_in(directory));
+    ASSERT_FALSE(doubled.errors.empty());
+    EXPECT_NE(doubled.errors.back().message.find(std::to_string(ASM_INCLUDED_LINES)), std::string::npos);
 }
 
 TEST(Asm, ResultGivesRangeAndSymbolsInOrder) {
