@@ -76,10 +76,19 @@ protected:
 };
 
 TEST_F(StateStore, NamesTimedExplicitAndTheQuickSlot) {
-    console_execute("state save");
-    console_execute("state save");
-    std::vector<std::string> names = names_in(directory);
-    ASSERT_EQ(names.size(), 2u) << "a timed name never overwrites";
+    // Two saves within one second of the host clock; a slow build can cross into the
+    // next second between them, so such a pair is tried again.
+    std::vector<std::string> names;
+    for (int attempt = 0; attempt < 5; attempt++) {
+        fs::remove_all(directory);
+        fs::create_directory(directory);
+        console_execute("state save");
+        console_execute("state save");
+        names = names_in(directory);
+        ASSERT_EQ(names.size(), 2u) << "a timed name never overwrites";
+        const std::string stem = names[1].substr(0, names[1].size() - 4);
+        if (names[0].rfind(stem, 0) == 0) break;
+    }
     EXPECT_EQ(names[1].rfind("state-", 0), 0u);
     EXPECT_EQ(names[0].substr(names[1].size() - 4, 6), "-2.rks") << "a second within the second";
 
