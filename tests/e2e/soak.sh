@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Soak: the real program in a real X window under a stream of random key presses
 # (machine keys, held keys, console commands, every hotkey but quit). The process
-# must live, its caption must keep changing (or change at F8 when it stood still for
+# must live, its caption must keep changing (or change at F8, else at F12, when it stood still for
 # 5 s, as a paced caption may), and its resident memory, measured in one state
 # (window at zoom 1) after a first visit to every window size and to full screen
 # and again in that state at the end, must not grow by more than 1 MB (not checked
@@ -127,8 +127,16 @@ while [ "$SECONDS" -lt "$seconds" ]; do
     x_keys F8
     sleep 1
     caption="$(x_caption || true)"
+    if [ -z "$caption" ] || [ "$caption" = "$last_caption" ]; then
+      # In auto mode F8 starts the next capture at once, so the tape field stays 1;
+      # max speed always moves the speed field. F12 twice leaves the speed as it was.
+      x_keys F12
+      sleep 1
+      caption="$(x_caption || true)"
+      x_keys F12
+    fi
     [ -n "$caption" ] && [ "$caption" != "$last_caption" ] ||
-      fail "the caption stood still for 5 s and F8 did not change it: '$last_caption'"
+      fail "the caption stood still for 5 s and neither F8 nor F12 changed it: '$last_caption'"
     last_caption="$caption"
     last_change="$SECONDS"
   fi
