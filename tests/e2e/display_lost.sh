@@ -42,7 +42,10 @@ for how in "window killed" "server ended"; do
   fi
   x_wait_exit 20 || fail "$how: the program did not end"
   [ "$program_status" -eq 0 ] || fail "$how: status $program_status"
-  grep -q 'connection to the X server was lost' "$work/stderr" || fail "$how: not said"
+  # A window destroyed from outside may reach the program first as a refused request
+  # on the dead window, or as the lost connection: either ends it the same way.
+  grep -q -e 'connection to the X server was lost' -e 'The X server refused a request' "$work/stderr" ||
+    fail "$how: not said"
   capture="$(find "$work" -maxdepth 1 -name 'tape-*.tap' | head -1)"
   [ -n "$capture" ] || fail "$how: no capture written"
   [ -z "$(find "$work" -maxdepth 1 -name 'tape-*.part')" ] || fail "$how: a growing file was left"
