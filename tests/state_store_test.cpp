@@ -18,6 +18,7 @@
 #include <vector>
 #include "console/commands.h"
 #include "console_support.h"
+#include "small_disk.h"
 #include "disk/file_write.h"
 #include "machine/machine.h"
 #include "machine/machine_value.h"
@@ -165,27 +166,18 @@ TEST_F(StateStore, AFailedWriteLeavesNoFileAndTheOldOneWhole) {
 
 // On a real disk: too small for a state, then read-only.
 TEST_F(StateStore, AFullAndAReadOnlyDiskLeaveNothing) {
-    constexpr int CANNOT_MOUNT = 77;
     const std::string where = (directory / "small").string();
     fs::create_directory(where);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") != 0)
-            _exit(CANNOT_MOUNT);
+    const int failed = run_on_small_disk(where, [&] {
         files_directory = where;
-        int failed = 0;
-        if (state_save("full", 0).error != ENOSPC || !fs::is_empty(where)) failed |= 1;
-        if (mount("tmpfs", where.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") != 0) _exit(CANNOT_MOUNT);
-        if (state_save_quick().error != EROFS || !fs::is_empty(where)) failed |= 2;
-        _exit(failed);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == CANNOT_MOUNT) GTEST_SKIP() << "no small file system can be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 full disk, 2 read-only";
+        int bits = 0;
+        if (state_save("full", 0).error != ENOSPC || !fs::is_empty(where)) bits |= 1;
+        small_disk_read_only(where);
+        if (state_save_quick().error != EROFS || !fs::is_empty(where)) bits |= 2;
+        return bits;
+    });
+    if (failed == SMALL_DISK_UNAVAILABLE) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(failed, 0) << "bits: 1 full disk, 2 read-only";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // (mounted in a mount namespace of a child process, so nothing stays mounted;
 // skipped where the test may not mount one). Nothing half-written stays.
 #include <gtest/gtest.h>
+#include "small_disk.h"
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -73,15 +74,10 @@ TEST_F(WriteErrors, SaveSaysWhyTheWriteFailed) {
 
 // On a real disk: full, then read-only. The child reports by its exit status.
 TEST_F(WriteErrors, AFullAndAReadOnlyDiskAreSaidSo) {
-    constexpr int CANNOT_MOUNT = 77;
     const std::string where = (directory / "small").string();
     fs::create_directory(where);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") != 0 || chdir(where.c_str()) != 0)
-            _exit(CANNOT_MOUNT);
+    const int result = run_on_small_disk(where, [&] {
+        if (chdir(where.c_str()) != 0) return SMALL_DISK_UNAVAILABLE;
         files_directory = where;
         // A frame that does not compress: its PNG is larger than a stdio buffer, so
         // the full disk shows inside libpng's writing, not only at the close.
@@ -94,8 +90,7 @@ TEST_F(WriteErrors, AFullAndAReadOnlyDiskAreSaidSo) {
         } commands[] = {{"save p.rk 0 FFF", "p.rk"}, {"screenshot window shot", "shot.png"}};
         int failed = 0, bit = 1;
         for (const char *says : {"нет места на диске", "диск только для чтения"}) {
-            if (bit == 4 && mount("tmpfs", where.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") != 0)
-                _exit(CANNOT_MOUNT);
+            if (bit == 4) small_disk_read_only(where);
             for (const auto &c : commands) {
                 reset_console_grid();
                 console_execute(c.line);
@@ -104,13 +99,10 @@ TEST_F(WriteErrors, AFullAndAReadOnlyDiskAreSaidSo) {
                 bit <<= 1;
             }
         }
-        _exit(failed);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == CANNOT_MOUNT) GTEST_SKIP() << "no small file system can be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 save full, 2 screenshot full, 4 save read-only, 8 screenshot read-only";
+        return failed;
+    });
+    if (result == SMALL_DISK_UNAVAILABLE) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(result, 0) << "bits: 1 save full, 2 screenshot full, 4 save read-only, 8 screenshot read-only";
 }
 
 }  // namespace
