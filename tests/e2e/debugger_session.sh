@@ -19,58 +19,30 @@ fail() {
   exit 1
 }
 
-console_line() {
-  xdotool type --delay 40 "$1"
-  x_keys Return
-  sleep 0.4
-}
-
-# The machine's keyboard is polled and debounced by the monitor: one key at a time.
-monitor_line() {
-  local text="$1" i
-  for ((i = 0; i < ${#text}; i++)); do
-    case "${text:i:1}" in
-      ,) x_press_slowly comma ;;
-      *) x_press_slowly "${text:i:1}" ;;
-    esac
-  done
-  x_press_slowly Return
-  sleep 0.5
-}
-
-wait_caption() {
-  local tries
-  for tries in $(seq 1 50); do
-    x_caption | grep -q -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 x_start
 x_run_program "$work" "$binary" 2>"$work/stderr" || fail "no window"
 sleep 1.5  # the monitor clears the screen and shows its prompt
 
 # 0100 MVI A,00   0102 STA 2000   0105 RET; the breakpoint on the STA.
 x_keys grave
-console_line "poke 100 3E 00 32 00 20 C9"
-console_line "break 102"
+x_console_line "poke 100 3E 00 32 00 20 C9"
+x_console_line "break 102"
 x_keys grave
 sleep 0.3
-wait_caption "paused" && fail "paused before the breakpoint"
+x_wait_caption "paused" && fail "paused before the breakpoint"
 
-monitor_line "g100"
-wait_caption ", paused" || { x_keys grave; console_line "copy dbg.txt"; cat "$work/dbg.txt"; fail "the breakpoint did not pause the machine"; }
+x_monitor_line "g100"
+x_wait_caption ", paused" || { x_keys grave; x_console_line "copy dbg.txt"; cat "$work/dbg.txt"; fail "the breakpoint did not pause the machine"; }
 
 # The console opened by itself: these keys go to it, not to the machine.
-console_line "regs A 5A"
-console_line "cont"
-wait_caption ", paused" && fail "cont did not let the machine run on"
+x_console_line "regs A 5A"
+x_console_line "cont"
+x_wait_caption ", paused" && fail "cont did not let the machine run on"
 x_keys grave
 sleep 0.3
-monitor_line "d2000,2000"
+x_monitor_line "d2000,2000"
 x_keys grave
-console_line "copy screen.txt"
+x_console_line "copy screen.txt"
 [ -f "$work/screen.txt" ] || fail "copy wrote no screen.txt"
 grep -q '^2000 5A' "$work/screen.txt" || { cat "$work/screen.txt"; fail "the byte stored is not the A set with regs"; }
 
