@@ -30,7 +30,6 @@ constexpr uint32_t MEMORY_SIZE = 0x10000;
 constexpr uint32_t MEM_DEFAULT_COUNT = 0x80;  // eight rows
 constexpr uint32_t MEM_ROW = 16;
 constexpr uint32_t MEM_GROUP = 4;             // bytes between two spaces of a row
-constexpr int LINE_SIZE = 32;
 constexpr uint32_t HISTORY_DEFAULT_COUNT = 0x10;
 constexpr size_t HISTORY_ROW = 8;             // addresses a row of `history` shows
 

@@ -293,13 +293,13 @@ template <class R> [[gnu::always_inline]] inline uint16_t fetch_word(R &r, uint1
 }
 
 template <class R> [[gnu::always_inline]] inline void push(R &r, uint16_t value) {
-    r.SP -= 2;
+    r.SP = uint16_t(r.SP - 2);
     write_word(r, r.SP, value);
 }
 
 template <class R> [[gnu::always_inline]] inline uint16_t pop(R &r) {
     uint16_t value = read_word(r, r.SP);
-    r.SP += 2;
+    r.SP = uint16_t(r.SP + 2);
     return value;
 }
 

@@ -411,4 +411,46 @@ TEST_F(CpuRunEdges, OnlyAChangeOfLevelIsAnEdge) {
     EXPECT_EQ(cpu.interrupts_enabled, 0);
 }
 
+
+// The run keeps its register pairs in wider host words; each must still wrap at
+// 16 bits, or DAD's carry comes out wrong and a breakpoint is looked up past the
+// end of its map. Every case ends in a JMP to itself at `end`.
+TEST_F(CpuRunEdges, RegisterPairsWrapAtSixteenBits) {
+    struct wrap_case {
+        const char *what;
+        std::vector<uint8_t> code;  // at 0100h
+        uint16_t end, hl, sp;
+        bool carry;
+    };
+    const wrap_case cases[] = {
+        {"DCX H from 0, then DAD H carries", {0x21, 0x00, 0x00, 0x2B, 0x29, 0xC3, 0x05, 0x01}, 0x0105, 0xFFFE, 0x0000, true},
+        {"INX H from FFFF, then DAD B does not", {0x21, 0xFF, 0xFF, 0x23, 0x09, 0xC3, 0x05, 0x01}, 0x0105, 0x0000, 0x0000, false},
+        {"INX SP and POP past FFFF", {0x31, 0xFF, 0xFF, 0x33, 0x31, 0xFE, 0xFF, 0xC1, 0x3B, 0x3B, 0x3B, 0xC3, 0x0B, 0x01},
+         0x010B, 0x0000, 0xFFFD, false},
+        {"PUSH from SP 0001 wraps", {0x31, 0x01, 0x00, 0xC5, 0xC3, 0x04, 0x01}, 0x0104, 0x0000, 0xFFFF, false},
+        {"PCHL to FFFF from a wrapped HL", {0x21, 0x00, 0x00, 0x2B, 0xE9}, 0x0000, 0xFFFF, 0x0000, false},
+    };
+    enum { PLAIN, BREAKPOINT, CHECKED };
+    for (cpu_model model : {CPU_SETTLED, CPU_8080})
+        for (int kind : {PLAIN, BREAKPOINT, CHECKED})
+            for (const wrap_case &c : cases) {
+                SCOPED_TRACE(std::string(c.what) + (model == CPU_8080 ? ", 8080" : ", settled") + ", kind " +
+                             std::to_string(kind));
+                SetUp();
+                std::copy(c.code.begin(), c.code.end(), ram + 0x0100);
+                const uint8_t loop_at_zero[] = {0xC3, 0x00, 0x00};
+                std::copy(std::begin(loop_at_zero), std::end(loop_at_zero), ram);
+                cpu_set_model(model);
+                if (kind == BREAKPOINT) cpu_set_breakpoint(c.end, true);
+                set_debug_hooks(kind == CHECKED, {});
+                cpu_run(400);
+                set_debug_hooks(false, {});
+                EXPECT_EQ(cpu.PC, c.end);
+                EXPECT_EQ(cpu.HL, c.hl);
+                EXPECT_EQ(cpu.SP, c.sp);
+                EXPECT_EQ((cpu.F & FLAG_CY) != 0, c.carry);
+            }
+    cpu_set_model(CPU_SETTLED);
+}
+
 }  // namespace
