@@ -18,6 +18,7 @@
 #include "app/screen_files.h"
 #include "debug/debugger.h"
 #include "debug/trace.h"
+#include "state/rewind.h"
 #include "machine/keyboard.h"
 #include "display/screen.h"
 #include "display/screen_text.h"
@@ -362,12 +363,12 @@ void command_watch(const console_args &args) {
 
 void command_history(const console_args &args) {
     uint32_t count = HISTORY_DEFAULT_COUNT;
-    if (args.size() > 1 || (!args.empty() && (!parse_hex_word(args[0], CPU_HISTORY_SIZE, count) || count == 0))) {
+    if (args.size() > 1 || (!args.empty() && (!parse_hex_word(args[0], REWIND_HISTORY_SIZE, count) || count == 0))) {
         print_usage("history");
         return;
     }
     std::vector<uint16_t> addresses(count);
-    addresses.resize(size_t(cpu_history(addresses.data(), int(count))));
+    addresses.resize(size_t(rewind_history(addresses.data(), int(count))));
     if (addresses.empty()) {
         console_print("%s", cp866("история пуста\n"));
         return;

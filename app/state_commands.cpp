@@ -77,8 +77,6 @@ void shell_machine_replaced() {
 }
 
 void shell_machine_went_back() {
-    // The history's addresses after the instruction arrived at are another time's.
-    cpu_history_clear();
     typing_stop();
     pacing_start(run_state.pacing, run_state.pacing.mode);
     screen_invalidate();

@@ -42,7 +42,6 @@ void cpu_init() {
     cpu.instructions = 0;
     cpu.halted = 0;
     cpu.PC = 0;
-    cpu_history_clear();
 }
 
 void cpu_reset() {

@@ -50,7 +50,7 @@ struct cpu_state {
     uint16_t interrupts_enabled;  // 1 after EI, 0 after DI: the speaker's level
     cpu_model model;              // set through cpu_set_model
     uint8_t halted;               // 1 after HLT in the 8080 model, until a reset
-    int64_t instructions;         // instructions executed since start-up (the history's clock)
+    int64_t instructions;         // instructions executed since start-up (the way back's clock)
 };
 
 extern cpu_state &cpu;  // the_machine.cpu (machine/machine_value.h)
@@ -68,7 +68,7 @@ bool cpu_model_from_name(const char *name, cpu_model &model);
 
 // Executes the instruction whose opcode the caller has fetched; PC already points
 // past the opcode. Operands are fetched through the bus; cycles are added. In the
-// model set, without the debug hooks and the history.
+// model set, without the debug hooks, uncounted.
 void execute_instruction(uint8_t opcode);
 
 // cpu_step(), one whole instruction from the fetch of its opcode on, is inline in

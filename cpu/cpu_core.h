@@ -118,7 +118,7 @@ template <cpu_model processor, bool debug_checks> struct run_registers {
     uint32_t BC, DE, HL, SP, PC;  // 0...FFFFh: pairs as words, fewer host registers than bytes
     uint32_t interrupts_enabled;
     int64_t end;           // no instruction starts at or after this cycle; a stop moves it to now
-    int64_t instructions;  // executed, the history's clock
+    int64_t instructions;  // executed, the way back's clock
     uint32_t at;           // the address of the instruction in progress (checked variants)
 };
 
@@ -160,6 +160,7 @@ template <class R> [[gnu::always_inline]] inline void load_registers(R &r, int64
     r.HL = cpu.HL, r.SP = cpu.SP, r.PC = cpu.PC;
     r.interrupts_enabled = cpu.interrupts_enabled;
     r.instructions = cpu.instructions;
+    r.at = cpu_last_instruction;
 }
 
 template <class R> [[gnu::always_inline]] inline void store_registers(const R &r) {
@@ -517,8 +518,8 @@ extern bool debug_checks_on;
 }  // namespace cpu_core
 
 // One instruction as the run loop issues it, with exactly the effect of
-// pc = PC; PC = pc + 1; execute_instruction(bus_read_byte(pc)), and the
-// instruction kept in the history. Compiled into the caller in the settled model
+// pc = PC; PC = pc + 1; execute_instruction(bus_read_byte(pc)), counted and
+// kept as the last instruction. Compiled into the caller in the settled model
 // without debug hooks: a call per instruction costs more than the smaller
 // instructions do.
 [[gnu::always_inline]] inline void cpu_step() {
@@ -528,7 +529,8 @@ extern bool debug_checks_on;
     }
     const uint16_t pc = cpu.PC;
     cpu.PC = uint16_t(pc + 1);
-    cpu_history_ring[uint64_t(cpu.instructions++) & CPU_HISTORY_MASK] = pc;
+    cpu.instructions++;
+    cpu_last_instruction = pc;
     const uint8_t opcode = bus_read_byte(pc);
     // Read back rather than kept: after a device read it would have to live in a
     // saved register, and saving registers would cost every instruction.

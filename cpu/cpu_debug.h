@@ -1,11 +1,11 @@
 #pragma once
 // The processor's side of the debugger: watches on every access the program
-// makes, a check before and a trace after each instruction, and the history of
-// the instructions executed.
+// makes, a check before and a trace after each instruction, and the address of
+// the last one executed. (The history of where the program went is rebuilt on
+// demand from the way back, state/rewind.h, so that no run pays for it.)
 //
 // While a watch, a check or a trace is set, runs and steps take the checked
-// variant of the core; with none set they take the plain one, which only keeps
-// the history. Watches see the data accesses an instruction makes (its memory
+// variant of the core; with none set they take the plain one. Watches see the data accesses an instruction makes (its memory
 // operand, the stack, a device register), not the fetch of the instruction and
 // its operands; bytes written from outside the processor (a program load, a
 // poke) are no access. Left out: watches on ports (IN reads 0, OUT writes
@@ -56,17 +56,6 @@ void cpu_debug_changed();
 // Whether runs and steps take the checked variant now.
 bool cpu_debug_active();
 
-constexpr int CPU_HISTORY_SIZE = 1024;  // executed instruction addresses kept
-constexpr unsigned CPU_HISTORY_MASK = CPU_HISTORY_SIZE - 1;
-
-// The ring behind the history, entry (cpu.instructions - 1) & CPU_HISTORY_MASK
-// newest; read it through cpu_history.
-extern uint16_t cpu_history_ring[CPU_HISTORY_SIZE];
-
-// Copies the addresses of up to count of the last executed instructions into
-// out, oldest first, and returns how many it copied (at most CPU_HISTORY_SIZE,
-// and none from before the last cpu_history_clear).
-int cpu_history(uint16_t *out, int count);
-
-// Forgets the history (after the registers were put back to an earlier time).
-void cpu_history_clear();
+// The address of the last instruction a step or a checked run executed (a plain
+// run leaves it as it was): what a check looks back at, as `out` does.
+extern uint16_t cpu_last_instruction;

@@ -20,17 +20,12 @@
 #endif
 #endif
 
-// The history can be left out of runs, only to measure what it costs (bench/).
-#ifndef RADIOLA_RUN_HISTORY
-#define RADIOLA_RUN_HISTORY 1
-#endif
-
 cpu_stop_reason cpu_last_stop;
 bool cpu_stop_requested;
 uint8_t cpu_watch_map[0x10000];
 cpu_access cpu_watch_access;
 bool cpu_watch_hit;
-uint16_t cpu_history_ring[CPU_HISTORY_SIZE];
+uint16_t cpu_last_instruction;
 
 namespace cpu_core {
 bool debug_checks_on;
@@ -48,7 +43,6 @@ uint8_t breakpoint_at[0x10000];  // 1 where a breakpoint is set
 int breakpoint_count;            // addresses with a breakpoint
 bool (*instruction_check)();
 void (*instruction_trace)(uint16_t pc);
-int64_t history_start;  // cpu.instructions at the last cpu_history_clear
 
 constexpr int64_t HALTED_STEP_CYCLES = 1;  // a step of a halted 8080: time goes on
 
@@ -60,6 +54,7 @@ enum run_end { END_BUDGET, END_BREAKPOINT, END_CHECK };
 // Ends a run: the registers back to cpu, the reason, the cycles spent.
 template <class R> [[gnu::always_inline]] inline int64_t finish(const R &r, int64_t start, run_end end) {
     cpu_core::store_registers(r);
+    if constexpr (cpu_core::is_checked<R>) cpu_last_instruction = uint16_t(r.at);
     cpu_last_stop = cpu_watch_hit            ? CPU_STOP_WATCH
                     : cpu_stop_requested     ? CPU_STOP_REQUESTED
                     : end == END_BREAKPOINT  ? CPU_STOP_BREAKPOINT
@@ -78,6 +73,7 @@ template <class R> void trace(const R &r) {
 template <class R> bool check(const R &r) {
     if (!instruction_check) return false;
     cpu_core::store_registers(r);
+    cpu_last_instruction = uint16_t(r.at);  // the instruction just run: r.at moves on after the check
     return instruction_check();
 }
 
@@ -108,16 +104,15 @@ template <cpu_model model, run_kind kind> int64_t run(int64_t budget) {
     static void *const handlers[256] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
                                         ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F)};
 #undef ROW
-// Fetch through the full bus, note the instruction in the history and jump to
-// it; it counts its own base cycles as a constant.
-#define FETCH_AND_GO                                                       \
-    pc = r.PC;                                                             \
-    r.PC = uint16_t(pc + 1);                                               \
-    if constexpr (RADIOLA_RUN_HISTORY)                                     \
-        cpu_history_ring[uint64_t(r.instructions++) & CPU_HISTORY_MASK] = pc; \
-    if constexpr (checked) r.at = pc;                                      \
-    opcode = fetch_read(r, pc);                                            \
-    pc = uint16_t(pc + 1);                                                 \
+// Fetch through the full bus, count the instruction and jump to it; it counts
+// its own base cycles as a constant.
+#define FETCH_AND_GO                          \
+    pc = r.PC;                                \
+    r.PC = uint16_t(pc + 1);                  \
+    r.instructions++;                         \
+    if constexpr (checked) r.at = pc;         \
+    opcode = fetch_read(r, pc);               \
+    pc = uint16_t(pc + 1);                    \
     goto *handlers[opcode]
 #define OP(opcode) \
     op_##opcode:   \
@@ -151,7 +146,7 @@ check_stop:  // reached from the checked variants only
         if (checked && !first && check(r)) return finish(r, start, END_CHECK);
         pc = r.PC;
         r.PC = uint16_t(pc + 1);
-        cpu_history_ring[uint64_t(r.instructions++) & CPU_HISTORY_MASK] = pc;
+        r.instructions++;
         r.at = pc;
         opcode = fetch_read(r, pc);
         execute(r, opcode, uint16_t(pc + 1));
@@ -172,8 +167,9 @@ template <cpu_model model, bool checked> void step() {
     load_registers(r, cpu.cycles);  // a HLT spends its own cycles only
     const uint16_t pc = r.PC;
     r.PC = uint16_t(pc + 1);
-    cpu_history_ring[uint64_t(r.instructions++) & CPU_HISTORY_MASK] = pc;
+    r.instructions++;
     r.at = pc;
+    cpu_last_instruction = pc;
     execute(r, fetch_read(r, pc), uint16_t(pc + 1));
     store_registers(r);
     if (checked) trace(r);
@@ -245,12 +241,3 @@ void cpu_debug_changed() {
 
 bool cpu_debug_active() { return cpu_core::debug_checks_on; }
 
-int cpu_history(uint16_t *out, int count) {
-    const int64_t kept = std::min<int64_t>(cpu.instructions - history_start, CPU_HISTORY_SIZE);
-    const int n = int(std::max<int64_t>(0, std::min<int64_t>(count, kept)));
-    for (int i = 0; i < n; i++)
-        out[i] = cpu_history_ring[uint64_t(cpu.instructions - n + i) & CPU_HISTORY_MASK];
-    return n;
-}
-
-void cpu_history_clear() { history_start = cpu.instructions; }

@@ -54,15 +54,13 @@ void end_target() {
     debugger.target = debugger_target{};
 }
 
-// Before an instruction while an out runs: the one just run (the newest in the
-// history) was a return that took the stack above where the out began. The
+// Before an instruction while an out runs: the one just run was a return that took the stack above where the out began. The
 // difference is taken signed, so that a stack that wraps from FFFFh to 0000h on
 // the way up still rises.
 bool out_reached() {
     // Most instructions leave the stack at or below where the out began.
     if (int16_t(uint16_t(cpu.SP - debugger.out_stack)) <= 0) return false;
-    uint16_t last;
-    return cpu_history(&last, 1) == 1 && is_return(ram[last]);
+    return is_return(ram[cpu_last_instruction]);
 }
 
 void set_out(bool on) {

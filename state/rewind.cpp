@@ -95,17 +95,42 @@ void forget_after(int kept) {
     ring.last_regular = newest().machine.cpu.cycles;
 }
 
-// One instruction as a run carries it out: a requested reset first, the key
-// queue played when a change is due.
-void step_as_run() {
-    if (machine.reset_requested) machine_reset();
-    key_queue_run(cpu.cycles);
-    cpu_step();
-}
-
 void replay(const recorded_call &call) {
     if (call.seconds) bus_devices.host_seconds = call.host_seconds;
     else key_queue_replay(call.key);
+}
+
+// The machine from the snapshot at age, run forward instruction by instruction
+// with what was recorded until target instructions have been executed;
+// before_each sees every instruction's address. The run forward is the
+// machine's alone: no watch, check or trace of the debugger sees it again, and
+// the calls it is given are not recorded twice. It never goes past the machine
+// time it starts from (a halted 8080 executes nothing while time goes on).
+// Returns the first call after the instruction arrived at.
+template <class F> std::deque<recorded_call>::iterator run_forward(int age, int64_t target, F before_each) {
+    const int64_t until = cpu.cycles;
+    the_machine = slot(age).machine;
+    const uint64_t from = slot(age).next_call;
+    const bool checks = cpu_core::debug_checks_on;
+    cpu_core::debug_checks_on = false;
+    const key_queue_recorder recorder = key_queue_record;
+    key_queue_record = nullptr;
+    auto call = std::find_if(ring.calls.begin(), ring.calls.end(),
+                             [&](const recorded_call &c) { return c.serial >= from; });
+    auto replay_due = [&] {
+        for (; call != ring.calls.end() && call->instruction <= cpu.instructions; ++call) replay(*call);
+    };
+    while (cpu.instructions < target && cpu.cycles <= until) {
+        replay_due();
+        if (machine.reset_requested) machine_reset();
+        key_queue_run(cpu.cycles);
+        if (!cpu.halted) before_each(cpu.PC);
+        cpu_step();
+    }
+    replay_due();
+    cpu_core::debug_checks_on = checks;
+    key_queue_record = recorder;
+    return call;
 }
 
 }  // namespace
@@ -147,26 +172,8 @@ bool rewind_instructions(int64_t count) {
     if (ring.count == 0 || count <= 0 || count > rewind_instructions_held()) return false;
     const int64_t target = cpu.instructions - count;
     while (ring.count > 1 && newest().machine.cpu.instructions > target) ring.count--;
-    the_machine = newest().machine;
     const uint64_t from = newest().next_call;
-    // The run forward is the machine's alone: no watch, check or trace of the
-    // debugger sees it again, and the calls it is given are not recorded twice.
-    const bool checks = cpu_core::debug_checks_on;
-    cpu_core::debug_checks_on = false;
-    const key_queue_recorder recorder = key_queue_record;
-    key_queue_record = nullptr;
-    auto call = std::find_if(ring.calls.begin(), ring.calls.end(),
-                             [&](const recorded_call &c) { return c.serial >= from; });
-    auto replay_due = [&] {
-        for (; call != ring.calls.end() && call->instruction <= cpu.instructions; ++call) replay(*call);
-    };
-    while (cpu.instructions < target) {
-        replay_due();
-        step_as_run();
-    }
-    replay_due();
-    cpu_core::debug_checks_on = checks;
-    key_queue_record = recorder;
+    auto call = run_forward(ring.count - 1, target, [](uint16_t) {});
     // What came after the instruction arrived at is gone with it.
     ring.calls.erase(call, ring.calls.end());
     ring.next_serial = ring.calls.empty() ? from : std::max(from, ring.calls.back().serial + 1);
@@ -177,6 +184,27 @@ bool rewind_instructions(int64_t count) {
 
 int64_t rewind_instructions_held() {
     return ring.count == 0 ? 0 : cpu.instructions - slot(0).machine.cpu.instructions;
+}
+
+int rewind_history(uint16_t *out, int count) {
+    count = std::min(count, REWIND_HISTORY_SIZE);
+    const int64_t now = cpu.instructions;
+    if (ring.count == 0 || count <= 0 || slot(0).machine.cpu.instructions > now) return 0;
+    int age = ring.count - 1;
+    while (age > 0 && slot(age).machine.cpu.instructions > now - count) age--;
+    // Everything a step can touch outside the machine value goes back too.
+    const machine_value kept = the_machine;
+    const bool stop_requested = cpu_stop_requested, watch_hit = cpu_watch_hit;
+    const uint16_t last_instruction = cpu_last_instruction;
+    std::vector<uint16_t> addresses(static_cast<size_t>(count));
+    int64_t seen = 0;
+    run_forward(age, now, [&](uint16_t pc) { addresses[size_t(seen++ % count)] = pc; });
+    the_machine = kept;
+    cpu_stop_requested = stop_requested, cpu_watch_hit = watch_hit;
+    cpu_last_instruction = last_instruction;
+    const int n = int(std::min<int64_t>(seen, count));
+    for (int i = 0; i < n; i++) out[i] = addresses[size_t((seen - n + i) % count)];
+    return n;
 }
 
 rewind_figures rewind_measure() {

@@ -51,6 +51,15 @@ bool rewind_instructions(int64_t count);
 // The instructions rewind_instructions can undo now.
 int64_t rewind_instructions_held();
 
+constexpr int REWIND_HISTORY_SIZE = 1024;  // the most addresses rewind_history gives
+
+// Where the program went: the addresses of up to count of the last instructions
+// executed (at most REWIND_HISTORY_SIZE), oldest first, into out; returns how
+// many. Made by running a copy forward from a snapshot, so that no run pays
+// for keeping it; the machine is left exactly as it was. None from before the
+// oldest snapshot.
+int rewind_history(uint16_t *out, int count);
+
 // What the ring holds now, for the benchmark and the tests.
 struct rewind_figures {
     int snapshots;

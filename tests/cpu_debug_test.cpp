@@ -144,30 +144,4 @@ TEST_F(CpuDebug, TheTraceSeesEveryInstructionWithTheRegistersAfterIt) {
     EXPECT_EQ(traced.size(), want.size());
 }
 
-// A loop of five instructions, run and stepped: the history holds the last 1,024.
-TEST_F(CpuDebug, TheHistoryKeepsTheLastExecutedAddresses) {
-    load(code_at, {0x00, 0x00, 0x00, 0x00, 0xC3, 0x00, 0x10});  // 4 NOPs; JMP
-    const uint16_t loop[] = {0x1000, 0x1001, 0x1002, 0x1003, 0x1004};
-    std::vector<uint16_t> got(2000);
-    EXPECT_EQ(cpu_history(got.data(), 10), 0);
-
-    for (int i = 0; i < 3; i++) cpu_step();
-    cpu_run(4 + 10);  // two more instructions
-    ASSERT_EQ(cpu_history(got.data(), 10), 5);
-    EXPECT_TRUE(std::equal(loop, loop + 5, got.begin()));
-    ASSERT_EQ(cpu_history(got.data(), 2), 2) << "the newest, oldest first";
-    EXPECT_EQ(got[0], 0x1003);
-    EXPECT_EQ(got[1], 0x1004);
-
-    cpu_run(26 * 400);  // 2,000 more instructions
-    EXPECT_EQ(cpu.instructions, 2005);
-    ASSERT_EQ(cpu_history(got.data(), 2000), CPU_HISTORY_SIZE);
-    for (int i = 0; i < CPU_HISTORY_SIZE; i++) ASSERT_EQ(got[i], loop[(2005 - CPU_HISTORY_SIZE + i) % 5]) << i;
-
-    cpu_history_clear();
-    EXPECT_EQ(cpu_history(got.data(), 10), 0);
-    cpu_step();
-    EXPECT_EQ(cpu_history(got.data(), 10), 1);
-}
-
 }  // namespace

@@ -15,6 +15,7 @@
 #include "debug/trace.h"
 #include "machine/keyboard.h"
 #include "machine/monitor.h"
+#include "state/rewind.h"
 #include "tape/tape.h"
 #include "text/cp866.h"
 
@@ -302,6 +303,7 @@ TEST_F(DebugCommands, ReadWatchesAndTheHistory) {
     std::memcpy(ram + 0x0100, loop, sizeof loop);
     cpu.PC = 0x0100;
     keyboard_reset();
+    rewind_reset();  // the history is rebuilt from the way back, as the program starts it
     console_execute("history");
     EXPECT_EQ(console_row_trimmed(0), cp866("история пуста"));
     console_execute("watch r 8001");

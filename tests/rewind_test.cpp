@@ -1,12 +1,15 @@
 // Going back: the machine as it was some instructions ago, field for field, with
 // keys typed and host seconds told on the way; and seconds back.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 #include "cpu/cpu.h"
 #include "cpu/cpu_core.h"
+#include "cpu/cpu_debug.h"
+#include "bus/bus.h"
 #include "machine/key_queue.h"
 #include "machine/machine.h"
 #include "machine/machine_value.h"
@@ -126,6 +129,49 @@ TEST_F(Rewind, LargeSnapshotsKeepTheRingWithinItsBound) {
     EXPECT_GE(figures.snapshots, 2);
     EXPECT_TRUE(rewind_instructions(1)) << "the newest still goes back";
     the_machine.tape_wav_capture.pending.changes.clear();
+}
+
+
+// The history, rebuilt from the way back, against every address a trace saw in
+// the runs themselves: keys typed and seconds told on the way, windows that
+// reach back over a snapshot, and the machine left as it was.
+std::vector<uint16_t> traced;
+void keep_traced(uint16_t pc) { traced.push_back(pc); }
+
+TEST_F(Rewind, TheHistoryIsWhereTheRunsWent) {
+    std::vector<uint16_t> got(REWIND_HISTORY_SIZE + 10);
+    EXPECT_EQ(rewind_history(got.data(), 10), 0) << "nothing run since the ring began";
+    cpu_step();
+    ASSERT_EQ(rewind_history(got.data(), 10), 1);
+    EXPECT_EQ(got[0], ROM_START);
+
+    traced.clear();
+    cpu_set_trace(keep_traced);
+    cpu_debug_changed();
+    slices(20);
+    for (char c : std::string("D0,2F\r")) key_queue_type(uint8_t(c));
+    slices(3);
+    rewind_tell_seconds(SOME_TIME + 1);
+    slices(40);
+    rewind_snapshot();
+    for (int i = 0; i < 100; i++) machine_run(1);  // the next window reaches over the snapshot
+    cpu_set_trace(nullptr);
+    cpu_debug_changed();
+    ASSERT_GT(traced.size(), size_t(REWIND_HISTORY_SIZE));
+
+    const auto now = std::make_unique<machine_value>(the_machine);
+    for (int count : {1, 100, 101, REWIND_HISTORY_SIZE, REWIND_HISTORY_SIZE + 10}) {
+        SCOPED_TRACE(count);
+        const int n = std::min(count, REWIND_HISTORY_SIZE);
+        ASSERT_EQ(rewind_history(got.data(), count), n);
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + n, traced.end() - n));
+        EXPECT_EQ(machine_differences(the_machine, *now), std::vector<std::string>{});
+    }
+
+    // Back a few instructions: the history ends where the machine now is.
+    ASSERT_TRUE(rewind_instructions(5));
+    ASSERT_EQ(rewind_history(got.data(), 10), 10);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + 10, traced.end() - 15));
 }
 
 }  // namespace
