@@ -116,7 +116,6 @@ template <cpu_model processor, bool debug_checks> struct run_registers {
     // (GCC packs adjacent narrow fields into one and unpacks them at every jump).
     uint32_t A, F;                // 0...FFh
     uint32_t BC, DE, HL, SP, PC;  // 0...FFFFh: pairs as words, fewer host registers than bytes
-    uint32_t interrupts_enabled;
     int64_t end;           // no instruction starts at or after this cycle; a stop moves it to now
     int64_t instructions;  // executed, the way back's clock
     uint32_t at;           // the address of the instruction in progress (checked variants)
@@ -158,7 +157,6 @@ template <class R> [[gnu::always_inline]] inline void load_registers(R &r, int64
     r.cycles = cpu.cycles - end;
     r.A = cpu.A, r.F = cpu.F, r.BC = cpu.BC, r.DE = cpu.DE;
     r.HL = cpu.HL, r.SP = cpu.SP, r.PC = cpu.PC;
-    r.interrupts_enabled = cpu.interrupts_enabled;
     r.instructions = cpu.instructions;
     r.at = cpu_last_instruction;
 }
@@ -167,7 +165,6 @@ template <class R> [[gnu::always_inline]] inline void store_registers(const R &r
     cpu.cycles = now(r);
     cpu.A = uint8_t(r.A), cpu.F = uint8_t(r.F), cpu.BC = uint16_t(r.BC), cpu.DE = uint16_t(r.DE);
     cpu.HL = uint16_t(r.HL), cpu.SP = uint16_t(r.SP), cpu.PC = uint16_t(r.PC);
-    cpu.interrupts_enabled = r.interrupts_enabled;
     cpu.instructions = r.instructions;
 }
 
@@ -213,7 +210,15 @@ template <class R> [[gnu::always_inline]] inline void set_psw(R &r, uint16_t val
 inline void before_device(cpu_state &) {}
 inline void after_device(cpu_state &) {}
 template <class R> [[gnu::always_inline]] inline void before_device(R &r) { store_registers(r); }
+// The registers are read back from cpu (a device changes none of them), so that
+// none is live across the call: a value live across a call must sit in one of
+// the host's few callee-saved registers, and the rest of the file would then
+// live on the stack for the whole run.
 template <class R> [[gnu::always_inline]] inline void after_device(R &r) {
+    r.cycles = cpu.cycles - r.end;
+    r.A = cpu.A, r.F = cpu.F, r.BC = cpu.BC, r.DE = cpu.DE;
+    r.HL = cpu.HL, r.SP = cpu.SP, r.PC = cpu.PC;
+    r.instructions = cpu.instructions;
     if (cpu_stop_requested) end_run(r);
 }
 
@@ -234,9 +239,12 @@ template <class R> [[gnu::always_inline]] inline void watch(R &r, uint16_t addre
 
 // The bus as the instructions use it: plain ram inline, devices out of line with
 // the registers written back around them. Fetches of instructions and their
-// operands are not data reads and no watch sees them.
+// operands are not data reads and no watch sees them. The lower half's test
+// comes first and alone, so that an access there runs straight through with no
+// branch taken: a taken branch costs this host's front end as much as a few
+// instructions do.
 template <class R> [[gnu::always_inline]] inline uint8_t fetch_read(R &r, uint16_t address) {
-    if (__builtin_expect(bus_reads_memory(address), 1)) return ram[address];
+    if (__builtin_expect(address <= KEYBOARD_SCAN, 1) || bus_reads_memory(address)) return ram[address];
     before_device(r);
     uint8_t value = bus_read_device(address);
     after_device(r);
@@ -251,7 +259,7 @@ template <class R> [[gnu::always_inline]] inline uint8_t read_byte(R &r, uint16_
 
 template <class R> [[gnu::always_inline]] inline void write_byte(R &r, uint16_t address, uint8_t value) {
     watch(r, address, value, ram[address], CPU_WATCH_WRITE);
-    if (__builtin_expect(bus_writes_memory(address), 1)) {
+    if (__builtin_expect(address < FIRST_DEVICE, 1) || bus_writes_memory(address)) {
         ram[address] = value;
         return;
     }
@@ -487,13 +495,14 @@ template <class R> [[gnu::always_inline]] inline void call_alias(R &r, uint16_t 
 
 // EI and DI drive the speaker; a change of level goes into its log, and a full
 // log ends the run after this instruction so that the application drains it.
+// The level lives in cpu in every register file (it changes seldom), and the
+// log is called as a device is, with no register live across the call.
 template <class R> [[gnu::always_inline]] inline void set_interrupt_level(R &r, uint8_t level) {
-    if (r.interrupts_enabled == level) return;
-    r.interrupts_enabled = level;
-    if (speaker_record_edge(now(r), level)) {
-        cpu_request_stop();
-        after_device(r);
-    }
+    if (cpu.interrupts_enabled == level) return;
+    cpu.interrupts_enabled = level;
+    before_device(r);
+    if (speaker_record_edge(now(r), level)) cpu_request_stop();
+    after_device(r);
 }
 
 // The instruction after its opcode; pc is the address after the opcode, and
