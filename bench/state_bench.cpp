@@ -1,6 +1,7 @@
 // The cost of the way back and of save states, on the monitor at its prompt:
 // taking a snapshot (one every second of machine time, and after each outside
-// change), putting one back, back over up to a second of machine time, a state
+// change), putting one back, back over up to a second of machine time, the
+// history rebuilt over as much, a state
 // file written and read, and the ring's memory after ten minutes of machine time
 // at max speed.
 #include <benchmark/benchmark.h>
@@ -53,6 +54,16 @@ void BM_back_one(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_back_one)->Arg(1)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// `history 400`: the last 1,024 addresses, rebuilt with the newest snapshot the
+// given share of a second of machine time before, the machine left as it was.
+void BM_history(benchmark::State &state) {
+    boot();
+    machine_run(MACHINE_CLOCK_HZ * state.range(0) / 100);
+    uint16_t addresses[REWIND_HISTORY_SIZE];
+    for (auto _ : state) benchmark::DoNotOptimize(rewind_history(addresses, REWIND_HISTORY_SIZE));
+}
+BENCHMARK(BM_history)->Arg(1)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_state_encode(benchmark::State &state) {
     boot();
