@@ -8,6 +8,7 @@
 #include "cpu/cpu.h"
 #include "cpu/cpu_debug.h"
 #include "cpu/disasm.h"
+#include "machine/devices.h"
 #include "machine/machine.h"
 #include "machine/keyboard.h"
 #include "machine/monitor.h"
@@ -48,6 +49,7 @@ protected:
         cpu_init();
         cpu.PC = ORIGIN;
         machine.reset_requested = 0;
+        bus_devices = bus_devices_state{};  // the seconds counter at 0, whatever ran before
         tape.auto_mode = false;
         debugger_reset();
     }
