@@ -12,6 +12,10 @@
 #   x_monitor_line TEXT           TEXT typed on the machine's keyboard a key at a time
 #                                 (letters, digits, commas), then Return
 #   x_wait_caption TEXT           true once the caption holds TEXT, false after 5 s
+#   x_begin RADIOLA               sets binary (its full path) and work (a temporary
+#                                 folder, removed at exit with the X server)
+#   x_quit_with_f10               F10, then the program must end with status 0 (a
+#                                 failure goes to the script's own fail)
 # Each end-to-end script sources it once.
 
 # No sound card here: SDL's dummy driver plays into nothing at the real rate, so the
@@ -36,6 +40,18 @@ x_cleanup() {
   [ -n "$x_server_log" ] && rm -f "$x_server_log"
 }
 trap x_cleanup EXIT
+
+x_begin() {
+  binary="$(realpath "$1")"
+  work="$(mktemp -d)"
+  trap 'x_cleanup; rm -rf "$work"' EXIT
+}
+
+x_quit_with_f10() {
+  x_keys F10
+  x_wait_exit 10 || fail "F10 did not end the program"
+  [ "$program_status" = 0 ] || fail "exit status $program_status"
+}
 
 x_start() {
   local fifo display

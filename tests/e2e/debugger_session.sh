@@ -5,11 +5,9 @@
 # to the monitor, whose D then shows the byte on the screen (read back with copy).
 # Usage: debugger_session.sh RADIOLA
 set -euo pipefail
-binary="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/x-session.sh"
-work="$(mktemp -d)"
-trap 'x_cleanup; rm -rf "$work"' EXIT
+x_begin "$1"
 
 fail() {
   echo "debugger session FAILED: $*"
@@ -46,7 +44,5 @@ x_console_line "copy screen.txt"
 [ -f "$work/screen.txt" ] || fail "copy wrote no screen.txt"
 grep -q '^2000 5A' "$work/screen.txt" || { cat "$work/screen.txt"; fail "the byte stored is not the A set with regs"; }
 
-x_keys F10
-x_wait_exit 10 || fail "F10 did not end the program"
-[ "$program_status" = 0 ] || fail "exit status $program_status"
+x_quit_with_f10
 echo "debugger session passed"

@@ -6,11 +6,9 @@
 # the machine sent, in order.
 # Usage: display_lost.sh RADIOLA
 set -euo pipefail
-binary="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/x-session.sh"
-work="$(mktemp -d)"
-trap 'x_cleanup; rm -rf "$work"' EXIT
+x_begin "$1"
 
 fail() {
   echo "display lost FAILED: $*"

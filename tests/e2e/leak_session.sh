@@ -8,11 +8,9 @@
 # the exit, so any leak that scripts/lsan.supp does not name fails the session.
 # Usage: leak_session.sh RADIOLA
 set -euo pipefail
-binary="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/x-session.sh"
-work="$(mktemp -d)"
-trap 'x_cleanup; rm -rf "$work"' EXIT
+x_begin "$1"
 
 fail() {
   echo "leak session FAILED: $*"

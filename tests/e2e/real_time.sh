@@ -6,11 +6,9 @@
 # lights its tenth cell ("l") and "speed max, ..." its ninth ("x").
 # Usage: real_time.sh RADIOLA
 set -euo pipefail
-binary="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/x-session.sh"
-work="$(mktemp -d)"
-trap 'x_cleanup; rm -rf "$work"' EXIT
+x_begin "$1"
 
 fail() {
   echo "real time FAILED: $*"
@@ -97,7 +95,5 @@ sleep 2.5
 back=$(speed)
 awk -v r="$back" 'BEGIN { exit !(r >= 98 && r <= 102) }' || fail "back at real time the caption reads $back %"
 
-x_keys F10
-x_wait_exit 10 || fail "F10 did not end the program"
-[ "$program_status" -eq 0 ] || fail "exit status $program_status"
+x_quit_with_f10
 echo "ok"

@@ -4,11 +4,9 @@
 # program started again with --state FILE goes on from the same machine.
 # Usage: save_states.sh RADIOLA
 set -euo pipefail
-binary="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/x-session.sh"
-work="$(mktemp -d)"
-trap 'x_cleanup; rm -rf "$work"' EXIT
+x_begin "$1"
 mkdir "$work/files"
 
 fail() {
@@ -53,7 +51,5 @@ x_run_program "$work" "$binary" --files "$work/files" --state "$work/files/quick
   fail "no window with --state"
 sleep 1
 [ "$(shown_byte)" = 11 ] || fail "--state did not start from the saved machine"
-x_keys F10
-x_wait_exit 10 || fail "F10 did not end the program"
-[ "$program_status" = 0 ] || fail "exit status $program_status"
+x_quit_with_f10
 echo "save states passed"

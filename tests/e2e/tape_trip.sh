@@ -6,11 +6,9 @@
 # writes the memory out again, which must be the block, byte for byte.
 # Usage: tape_trip.sh RADIOLA
 set -euo pipefail
-binary="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/x-session.sh"
-work="$(mktemp -d)"
-trap 'x_cleanup; rm -rf "$work"' EXIT
+x_begin "$1"
 
 fail() {
   echo "tape trip FAILED: $*"

@@ -5,11 +5,9 @@
 # a file, `zoom 2` and Alt+3 resize the window, F10 ends the program with status 0.
 # Usage: window_zoom.sh RADIOLA
 set -euo pipefail
-binary="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/x-session.sh"
-work="$(mktemp -d)"
-trap 'x_cleanup; rm -rf "$work"' EXIT
+x_begin "$1"
 
 fail() {
   echo "window zoom FAILED: $*"
@@ -86,7 +84,5 @@ expect_size 1024x768 "zoom 2"
 x_keys alt+3
 expect_size 1536x1152 "Alt+3"
 
-x_keys F10
-x_wait_exit 10 || fail "F10 did not end the program"
-[ "$program_status" -eq 0 ] || fail "exit status $program_status"
+x_quit_with_f10
 echo "window zoom: passed"

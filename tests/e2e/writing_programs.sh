@@ -5,11 +5,9 @@
 # greeting on the machine's screen (read back with copy).
 # Usage: writing_programs.sh RADIOLA
 set -euo pipefail
-binary="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../../scripts/x-session.sh"
-work="$(mktemp -d)"
-trap 'x_cleanup; rm -rf "$work"' EXIT
+x_begin "$1"
 
 fail() {
   echo "writing programs FAILED: $*"
@@ -62,7 +60,5 @@ x_console_line "copy screen.txt"
 [ -f "$work/screen.txt" ] || fail "copy wrote no screen.txt"
 grep -q 'HELLO, RADIO-86RK' "$work/screen.txt" || { cat "$work/screen.txt"; fail "no greeting on the screen"; }
 
-x_keys F10
-x_wait_exit 10 || fail "F10 did not end the program"
-[ "$program_status" = 0 ] || fail "exit status $program_status"
+x_quit_with_f10
 echo "writing programs passed"
