@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "scratch_files.h"
 #include "app/commands.h"
 #include "bus/bus.h"
 #include "console/commands.h"
@@ -33,14 +34,11 @@ void type(const std::string &text) {
 
 void press(SDLKey key) { console_host_key_down(key, KMOD_NONE, 0); }
 
-class ConsoleTape : public testing::Test {
+class ConsoleTape : public testing::Test, protected scratch_files {
 protected:
     void SetUp() override {
         reset_console_editor();
-        directory = fs::absolute("tape-files");
-        fs::remove_all(directory);
-        fs::create_directory(directory);
-        files_directory = directory.string();
+        make("tape-files");
         tape_player_stop();
         tape.auto_mode = true;
         tape.recording = true;
@@ -50,7 +48,7 @@ protected:
     void TearDown() override {
         tape_player_stop();
         tape_wav_capture.on = false;
-        fs::remove_all(directory);
+        remove();
     }
     void put(const std::string &name, const std::string &bytes) {
         std::ofstream(directory / name, std::ios::binary) << bytes;
@@ -62,7 +60,6 @@ protected:
         const bool wrapped = console_row_trimmed(0).size() == size_t(console.columns);
         return console_row_trimmed(0) + (wrapped ? console_row_trimmed(1) : "");
     }
-    fs::path directory;
 };
 
 TEST_F(ConsoleTape, PlayStartsNowAndTapeShowsHowFarItGot) {

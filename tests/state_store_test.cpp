@@ -18,6 +18,7 @@
 #include <vector>
 #include "console/commands.h"
 #include "console_support.h"
+#include "scratch_files.h"
 #include "small_disk.h"
 #include "disk/file_write.h"
 #include "machine/machine.h"
@@ -56,24 +57,16 @@ std::string bytes_of(const fs::path &path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class StateStore : public ::testing::Test {
+class StateStore : public ::testing::Test, protected scratch_files {
 protected:
     void SetUp() override {
         reset_console_grid();
-        directory = fs::absolute("state-store");
-        fs::remove_all(directory);
-        fs::create_directory(directory);
-        files_directory = directory.string();
+        make("state-store");
         the_machine = machine_value{};
         machine_start_up(32);
         machine_run(400000);
     }
-    void TearDown() override {
-        file_write = saved_writer;
-        fs::remove_all(directory);
-    }
-    fs::path directory;
-    const file_writer saved_writer = file_write;
+    void TearDown() override { remove(); }
 };
 
 TEST_F(StateStore, NamesTimedExplicitAndTheQuickSlot) {

@@ -3,6 +3,7 @@
 // (mounted in a mount namespace of a child process, so nothing stays mounted;
 // skipped where the test may not mount one). Nothing half-written stays.
 #include <gtest/gtest.h>
+#include "scratch_files.h"
 #include "small_disk.h"
 #include <sched.h>
 #include <sys/mount.h>
@@ -34,22 +35,14 @@ std::string first_row() {
     return console_row_trimmed(0) + (console_row_text(0).back() != ' ' ? console_row_trimmed(1) : "");
 }
 
-class WriteErrors : public DisplayTest {
+class WriteErrors : public DisplayTest, protected scratch_files {
 protected:
     void SetUp() override {
         DisplayTest::SetUp();
         reset_console_grid();
-        directory = fs::absolute("write-errors");
-        fs::remove_all(directory);
-        fs::create_directory(directory);
-        files_directory = directory.string();
+        make("write-errors");
     }
-    void TearDown() override {
-        file_write = saved_writer;
-        fs::remove_all(directory);
-    }
-    fs::path directory;
-    const file_writer saved_writer = file_write;
+    void TearDown() override { remove(); }
 };
 
 TEST_F(WriteErrors, SaveSaysWhyTheWriteFailed) {
