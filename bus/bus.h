@@ -45,9 +45,11 @@ uint8_t bus_read_device(uint16_t address);
 void bus_write_device(uint16_t address, uint8_t value);
 
 // Whether a read is plain ram. Device reads live at 8001h, 8002h, C001h and
-// FFFEh; everything else is ram.
+// FFFEh; everything else is ram. The lower half's test comes first and is the
+// likely one, so that an access there runs straight through with no branch
+// taken: a taken branch costs the processor's run as much as a few instructions.
 inline bool bus_reads_memory(uint16_t address) {
-    return address <= KEYBOARD_SCAN || (address > CRT_COMMAND && address != TIMER_ADDRESS);
+    return __builtin_expect(address <= KEYBOARD_SCAN, 1) || (address > CRT_COMMAND && address != TIMER_ADDRESS);
 }
 
 // Whether a write at or above FIRST_DEVICE reaches a device or the ROM (as the
@@ -73,7 +75,7 @@ inline constexpr std::array<uint8_t, 0x1000> device_write_bits = make_device_wri
 // Whether a write is plain ram: below FIRST_DEVICE always, above it but for the
 // few device registers and the ROM (the keyboard's scan select at 8000h, say).
 inline bool bus_writes_memory(uint16_t address) {
-    return address < FIRST_DEVICE ||
+    return __builtin_expect(address < FIRST_DEVICE, 1) ||
            !(device_write_bits[(address - FIRST_DEVICE) >> 3] >> (address & 7) & 1);
 }
 

@@ -239,12 +239,9 @@ template <class R> [[gnu::always_inline]] inline void watch(R &r, uint16_t addre
 
 // The bus as the instructions use it: plain ram inline, devices out of line with
 // the registers written back around them. Fetches of instructions and their
-// operands are not data reads and no watch sees them. The lower half's test
-// comes first and alone, so that an access there runs straight through with no
-// branch taken: a taken branch costs this host's front end as much as a few
-// instructions do.
+// operands are not data reads and no watch sees them.
 template <class R> [[gnu::always_inline]] inline uint8_t fetch_read(R &r, uint16_t address) {
-    if (__builtin_expect(address <= KEYBOARD_SCAN, 1) || bus_reads_memory(address)) return ram[address];
+    if (bus_reads_memory(address)) return ram[address];
     before_device(r);
     uint8_t value = bus_read_device(address);
     after_device(r);
@@ -259,7 +256,7 @@ template <class R> [[gnu::always_inline]] inline uint8_t read_byte(R &r, uint16_
 
 template <class R> [[gnu::always_inline]] inline void write_byte(R &r, uint16_t address, uint8_t value) {
     watch(r, address, value, ram[address], CPU_WATCH_WRITE);
-    if (__builtin_expect(address < FIRST_DEVICE, 1) || bus_writes_memory(address)) {
+    if (bus_writes_memory(address)) {
         ram[address] = value;
         return;
     }
