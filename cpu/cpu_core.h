@@ -152,12 +152,17 @@ template <class R> [[gnu::always_inline]] inline void end_run(R &r) {
 
 // A run's time counts up to 0 at end, so that the test for the end of the
 // budget needs no host register for the end.
-template <class R> [[gnu::always_inline]] inline void load_registers(R &r, int64_t end) {
-    r.end = end;
-    r.cycles = cpu.cycles - end;
+// The registers and the time from cpu, r.end already set.
+template <class R> [[gnu::always_inline]] inline void read_registers(R &r) {
+    r.cycles = cpu.cycles - r.end;
     r.A = cpu.A, r.F = cpu.F, r.BC = cpu.BC, r.DE = cpu.DE;
     r.HL = cpu.HL, r.SP = cpu.SP, r.PC = cpu.PC;
     r.instructions = cpu.instructions;
+}
+
+template <class R> [[gnu::always_inline]] inline void load_registers(R &r, int64_t end) {
+    r.end = end;
+    read_registers(r);
     r.at = cpu_last_instruction;
 }
 
@@ -215,10 +220,7 @@ template <class R> [[gnu::always_inline]] inline void before_device(R &r) { stor
 // the host's few callee-saved registers, and the rest of the file would then
 // live on the stack for the whole run.
 template <class R> [[gnu::always_inline]] inline void after_device(R &r) {
-    r.cycles = cpu.cycles - r.end;
-    r.A = cpu.A, r.F = cpu.F, r.BC = cpu.BC, r.DE = cpu.DE;
-    r.HL = cpu.HL, r.SP = cpu.SP, r.PC = cpu.PC;
-    r.instructions = cpu.instructions;
+    read_registers(r);
     if (cpu_stop_requested) end_run(r);
 }
 
