@@ -9,7 +9,7 @@ packages=(
   libsdl1.2-dev libpng-dev libx11-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
-  man-db dpkg-dev python3
+  man-db dpkg-dev file python3
   clang-14 libclang-rt-14-dev
 )
 
