@@ -9,6 +9,7 @@
 #include "machine/key_queue.h"
 #include "machine/machine_value.h"
 #include "machine/monitor.h"
+#include "tape/capture_files.h"
 
 namespace {
 
@@ -164,7 +165,9 @@ int64_t rewind_seconds(int64_t seconds) {
     int kept = ring.count;
     while (kept > 1 && slot(kept - 1).machine.cpu.cycles > target) kept--;
     forget_after(kept);
+    const std::vector<uint8_t> captured = tape.buffer;
     the_machine = newest().machine;
+    tape_files_put_back(captured);
     return now - cpu.cycles;
 }
 
@@ -173,7 +176,9 @@ bool rewind_instructions(int64_t count) {
     const int64_t target = cpu.instructions - count;
     while (ring.count > 1 && newest().machine.cpu.instructions > target) ring.count--;
     const uint64_t from = newest().next_call;
+    const std::vector<uint8_t> captured = tape.buffer;
     auto call = run_forward(ring.count - 1, target, [](uint16_t) {});
+    tape_files_put_back(captured);
     // What came after the instruction arrived at is gone with it.
     ring.calls.erase(call, ring.calls.end());
     ring.next_serial = ring.calls.empty() ? from : std::max(from, ring.calls.back().serial + 1);

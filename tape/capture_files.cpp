@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include "disk/file_write.h"
 #include "tape/tape.h"
@@ -270,6 +271,14 @@ void tape_files_recover() {
         }
         close(fd);
     }
+}
+
+void tape_files_put_back(const std::vector<uint8_t> &before) {
+    const size_t held = size_t(tape_files.current.written);
+    if (held == 0) return;
+    const bool kept = held <= before.size() && held <= tape.buffer.size() &&
+                      std::equal(before.begin(), before.begin() + long(held), tape.buffer.begin());
+    if (!kept) forget_current();
 }
 
 void tape_files_forget() {

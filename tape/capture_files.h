@@ -57,5 +57,10 @@ bool tape_files_leave(const std::string &directory, std::vector<std::string> &li
 // running one holds) are kept as "<name>-incomplete.tap" and reported.
 void tape_files_recover();
 
+// The machine was put back to an earlier time (the way back); before holds the
+// capture's bytes as they were until then, the growing file's among them. The file
+// starts again unless the capture put back begins with every byte it holds.
+void tape_files_put_back(const std::vector<uint8_t> &before);
+
 // Closes and forgets every growing file, deleting none (tests).
 void tape_files_forget();

@@ -266,6 +266,55 @@ TEST_F(Tape, TheCaptureGrowsOnDiskAsItIsDecoded) {
     EXPECT_FALSE(file_exists("a.tap.part"));
 }
 
+// The way back puts back the capture as it was then. The growing file holds the
+// bytes of the capture it left, so it starts again unless the capture put back
+// begins with all of them: the file ends as the capture does, whichever it is.
+TEST_F(Tape, TheWayBackKeepsTheGrowingFileTrue) {
+    auto send_timed = [](const bytes &values) {
+        for (uint8_t value : values)
+            for (int bit = 7; bit >= 0; bit--) {
+                const int level = value >> bit & 1;
+                tape_output_bit(!level, now);
+                now += TAPE_HALF_BIT_CYCLES;
+                tape_output_bit(level, now);
+                now += TAPE_HALF_BIT_CYCLES;
+            }
+    };
+    auto flush_at_pause = [] {
+        now += TAPE_PAUSE_CYCLES + 1;
+        tape_poll(now);
+    };
+    const bytes on_disk = {1, 2, 3, 4, 5, 6, 7, 8};
+    const struct {
+        const char *what;
+        bytes put_back;
+    } cases[] = {
+        {"another capture, longer than the file", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}},
+        {"another capture, as long as the file", {8, 7, 6, 5, 4, 3, 2, 1}},
+        {"this capture, further on", {1, 2, 3, 4, 5, 6, 7, 8, 10, 11}},
+        {"this capture, earlier", {1, 2, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        remove("a.tap");
+        start_capture();
+        send_timed(on_disk);
+        flush_at_pause();
+        ASSERT_EQ(file_contents("a.tap.part"), std::string(on_disk.begin(), on_disk.end()));
+        const bytes before = tape.buffer;
+        tape.buffer = c.put_back;
+        tape_files_put_back(before);
+        const bytes more = {0x55, 0xAA};
+        send_timed(more);
+        flush_at_pause();
+        bytes whole = c.put_back;
+        whole.insert(whole.end(), more.begin(), more.end());
+        EXPECT_EQ(file_contents("a.tap.part"), std::string(whole.begin(), whole.end()));
+        tape_stop_recording();
+        EXPECT_EQ(file_contents("a.tap"), std::string(whole.begin(), whole.end()));
+    }
+}
+
 // What a killed program left is kept under its own name, marked incomplete, and
 // said; a growing file another program holds is left alone, an empty one goes.
 TEST_F(Tape, TheNextStartKeepsAnUnfinishedCapture) {
