@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +18,8 @@
 #include "machine/machine_value.h"
 #include "state/machine_compare.h"
 #include "state/rewind.h"
+#include "tape/capture_files.h"
+#include "tape/tape.h"
 
 namespace {
 
@@ -108,6 +113,32 @@ TEST_F(Rewind, SecondsBackDropWhatWasTypedSince) {
     EXPECT_LT(back, (REWIND_DEFAULT_SECONDS + 1) * MACHINE_CLOCK_HZ + CPU_RUN_SLICE);
     EXPECT_LT(cpu.cycles, before_typing);
     EXPECT_TRUE(key_queue_empty());
+}
+
+// The capture put back by going back is what its growing file ends up holding,
+// though the file held another capture's bytes, fewer than it has.
+TEST_F(Rewind, TheGrowingCaptureFileFollowsTheCapturePutBack) {
+    const std::string part = std::string("rewind-capture.tap") + TAPE_PART_ENDING;
+    auto on_disk = [&] {
+        std::ifstream file(part, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
+    };
+    tape_files_forget();
+    tape.file_name = "rewind-capture.tap";
+    const std::vector<uint8_t> then = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, since = {1, 2, 3, 4, 5, 6, 7, 8};
+    tape.buffer = then;
+    slices(50 * 3);  // the snapshots hold it, and so does the file
+    tape.buffer = since;
+    slices(50);
+    ASSERT_EQ(on_disk(), since);
+    rewind_seconds(2);
+    ASSERT_EQ(tape.buffer, then);
+    slices(1);
+    EXPECT_EQ(on_disk(), then);
+    tape_files_forget();
+    tape.buffer.clear();
+    tape.file_name.clear();
+    std::remove(part.c_str());
 }
 
 // A minute at the regular rate: the ring reaches back a minute and stays bounded.
