@@ -58,6 +58,23 @@ void send_pairs(const level_pairs &pairs) {
     }
 }
 
+// A byte at the machine's pace: each half of each bit half a bit's time apart.
+void send_timed_byte(uint8_t value) {
+    for (int bit = 7; bit >= 0; bit--) {
+        const int level = value >> bit & 1;
+        tape_output_bit(!level, now);
+        now += TAPE_HALF_BIT_CYCLES;
+        tape_output_bit(level, now);
+        now += TAPE_HALF_BIT_CYCLES;
+    }
+}
+
+// The line pauses, so the growing file takes every byte decoded.
+void poll_after_pause() {
+    now += TAPE_PAUSE_CYCLES + 1;
+    tape_poll(now);
+}
+
 // A capture whose last decoded bit was more than the idle time ago.
 void age_capture() { now = tape.last_bit_cycle + TAPE_IDLE_CYCLES + 1; }
 
@@ -242,13 +259,7 @@ TEST_F(Tape, TheCaptureGrowsOnDiskAsItIsDecoded) {
     std::vector<int64_t> sent_at;
     int64_t worst_behind = 0;
     for (int i = 0; i < 200; i++) {
-        for (int bit = 7; bit >= 0; bit--) {
-            const int level = (i * 37) >> bit & 1;
-            tape_output_bit(!level, now);
-            now += TAPE_HALF_BIT_CYCLES;
-            tape_output_bit(level, now);
-            now += TAPE_HALF_BIT_CYCLES;
-        }
+        send_timed_byte(uint8_t(i * 37));
         sent.push_back(uint8_t(i * 37));
         sent_at.push_back(now);
         if (i % 3 == 0) tape_poll(now);  // slices end where they end
@@ -257,8 +268,7 @@ TEST_F(Tape, TheCaptureGrowsOnDiskAsItIsDecoded) {
         for (size_t k = on_disk.size(); k < sent.size(); k++) worst_behind = std::max(worst_behind, now - sent_at[k]);
     }
     EXPECT_LE(worst_behind, TAPE_FLUSH_CYCLES + 3 * TAPE_BYTE_CYCLES) << "flushed every 100 ms of machine time, a slice late at most";
-    now += TAPE_PAUSE_CYCLES + 1;
-    tape_poll(now);
+    poll_after_pause();
     EXPECT_EQ(file_contents("a.tap.part"), std::string(sent.begin(), sent.end())) << "all of it at a pause";
     EXPECT_FALSE(file_exists("a.tap"));
     tape_stop_recording();
@@ -271,18 +281,7 @@ TEST_F(Tape, TheCaptureGrowsOnDiskAsItIsDecoded) {
 // begins with all of them: the file ends as the capture does, whichever it is.
 TEST_F(Tape, TheWayBackKeepsTheGrowingFileTrue) {
     auto send_timed = [](const bytes &values) {
-        for (uint8_t value : values)
-            for (int bit = 7; bit >= 0; bit--) {
-                const int level = value >> bit & 1;
-                tape_output_bit(!level, now);
-                now += TAPE_HALF_BIT_CYCLES;
-                tape_output_bit(level, now);
-                now += TAPE_HALF_BIT_CYCLES;
-            }
-    };
-    auto flush_at_pause = [] {
-        now += TAPE_PAUSE_CYCLES + 1;
-        tape_poll(now);
+        for (uint8_t value : values) send_timed_byte(value);
     };
     const bytes on_disk = {1, 2, 3, 4, 5, 6, 7, 8};
     const struct {
@@ -299,14 +298,14 @@ TEST_F(Tape, TheWayBackKeepsTheGrowingFileTrue) {
         remove("a.tap");
         start_capture();
         send_timed(on_disk);
-        flush_at_pause();
+        poll_after_pause();
         ASSERT_EQ(file_contents("a.tap.part"), std::string(on_disk.begin(), on_disk.end()));
         const bytes before = tape.buffer;
         tape.buffer = c.put_back;
         tape_files_put_back(before);
         const bytes more = {0x55, 0xAA};
         send_timed(more);
-        flush_at_pause();
+        poll_after_pause();
         bytes whole = c.put_back;
         whole.insert(whole.end(), more.begin(), more.end());
         EXPECT_EQ(file_contents("a.tap.part"), std::string(whole.begin(), whole.end()));
