@@ -37,8 +37,10 @@ grep -q 'snake.rk' stdout.txt || fail "installed run: ls: $(cat stdout.txt)"
 grep -q 'Начальный адрес: 1000' stdout.txt || fail "installed run: load: $(cat stdout.txt)"
 cd "$work"
 
-# The manual page: rendered, and every option and console command in it.
-MANWIDTH=100 man -l prefix/share/man/man1/radiola.1 >man.txt 2>man.err || fail "man -l: $(cat man.err)"
+# The manual page: rendered, and every option and console command in it. Its key
+# names are Cyrillic, so it is read as a user's UTF-8 terminal reads it, whatever
+# locale the test runs in (with none, man renders ASCII and warns of every letter).
+LC_ALL=C.UTF-8 MANWIDTH=100 man -l prefix/share/man/man1/radiola.1 >man.txt 2>man.err || fail "man -l: $(cat man.err)"
 [ ! -s man.err ] || fail "man -l warns: $(cat man.err)"
 for section in NAME SYNOPSIS OPTIONS KEYS 'CONSOLE COMMANDS' SCRIPTS FILES 'EXIT STATUS'; do
   grep -qx "$section" man.txt || fail "manual page lacks $section"
