@@ -39,8 +39,8 @@ constexpr uint8_t CRT_STATUS_VALUE = 0xFF;     // C001h always reads all ones
 // this name is the machine's own symbol, so an access costs what a plain array's does.
 extern uint8_t ram[0x10000];
 
-// The reads and writes that are not plain memory; the inline helpers below route
-// every device and ROM address here.
+// The reads and writes that are not plain memory and not quiet (below); the inline
+// helpers route every other device and ROM address here.
 uint8_t bus_read_device(uint16_t address);
 void bus_write_device(uint16_t address, uint8_t value);
 
@@ -79,9 +79,48 @@ inline bool bus_writes_memory(uint16_t address) {
            !(device_write_bits[(address - FIRST_DEVICE) >> 3] >> (address & 7) & 1);
 }
 
+// The keyboard's eight scan lines (machine/keyboard.h; bit n of line s is the key
+// at return line n of scan line s, 0 = down), which a read of 8001h combines.
+extern const uint8_t *const bus_scan_lines;
+
+// For each select byte, all ones in the byte of every scan line it leaves out (its
+// 1 bits), so that eight lines combine in one word.
+constexpr std::array<uint64_t, 256> make_unselected_lines() {
+    std::array<uint64_t, 256> masks{};
+    for (unsigned select = 0; select < 256; select++)
+        for (unsigned line = 0; line < 8; line++)
+            if (select >> line & 1) masks[select] |= uint64_t(0xFF) << (8 * line);
+    return masks;
+}
+inline constexpr std::array<uint64_t, 256> unselected_lines = make_unselected_lines();
+
+// The return lines of the scan lines that select picks (its 0 bits), ANDed.
+inline uint8_t bus_return_lines(const uint8_t *scan_lines, uint8_t select) {
+    uint64_t lines = 0;
+    for (unsigned line = 0; line < 8; line++) lines |= uint64_t(scan_lines[line]) << (8 * line);
+    lines |= unselected_lines[select];
+    lines &= lines >> 32;
+    lines &= lines >> 16;
+    lines &= lines >> 8;
+    return uint8_t(lines);
+}
+
+// Whether a read that is not plain memory needs neither the processor's registers
+// nor its time: all but port C (the tape's level at this moment) and the seconds
+// counter. The processor answers these inline, with no device call, which would
+// cost it the write-back and reload of its registers.
+inline bool bus_read_is_quiet(uint16_t address) { return address != KEYBOARD_PORT_C && address != TIMER_ADDRESS; }
+
+inline uint8_t bus_read_quiet(uint16_t address) {
+    if (address == KEYBOARD_RETURN) return bus_return_lines(bus_scan_lines, ram[KEYBOARD_SCAN]);
+    if (address == CRT_COMMAND) return CRT_STATUS_VALUE;
+    return ram[address];
+}
+
 // One byte as the processor reads it.
 inline uint8_t bus_read_byte(uint16_t address) {
     if (bus_reads_memory(address)) return ram[address];
+    if (bus_read_is_quiet(address)) return bus_read_quiet(address);
     return bus_read_device(address);
 }
 

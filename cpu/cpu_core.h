@@ -95,7 +95,7 @@ constexpr uint8_t LOW_NIBBLE_TOP = 0x08;  // bit 3, whose carry out is AC
 // AC: the carry (addition) or borrow (subtraction) out of bit 3, which is what
 // bit 4 of the result took in beside the operands' own bits 4. The result holds
 // the carry or borrow in, so this covers ADC and SBB as well.
-[[gnu::always_inline]] inline unsigned half_carry(unsigned a, unsigned operand, unsigned result) {
+[[gnu::always_inline]] constexpr unsigned half_carry(unsigned a, unsigned operand, unsigned result) {
     return (a ^ operand ^ result) & FLAG_AC;
 }
 
@@ -239,11 +239,13 @@ template <class R> [[gnu::always_inline]] inline void watch(R &r, uint16_t addre
     }
 }
 
-// The bus as the instructions use it: plain ram inline, devices out of line with
-// the registers written back around them. Fetches of instructions and their
-// operands are not data reads and no watch sees them.
+// The bus as the instructions use it: plain ram and the quiet device reads inline,
+// the other devices out of line with the registers written back around them.
+// Fetches of instructions and their operands are not data reads and no watch
+// sees them.
 template <class R> [[gnu::always_inline]] inline uint8_t fetch_read(R &r, uint16_t address) {
     if (bus_reads_memory(address)) return ram[address];
+    if (bus_read_is_quiet(address)) return bus_read_quiet(address);
     before_device(r);
     uint8_t value = bus_read_device(address);
     after_device(r);
@@ -429,23 +431,46 @@ template <class R> [[gnu::always_inline]] inline void add_to_hl(R &r, uint16_t v
 }
 
 // In the settled model N tells an adjustment after a subtraction from one after
-// an addition; the 8080 only adjusts as after an addition.
-template <class R> [[gnu::always_inline]] inline void decimal_adjust(R &r) {
-    unsigned a = r.A;
-    unsigned correction;
-    unsigned carry = r.F & FLAG_CY;
-    if (!is_8080<R> && (r.F & FLAG_N)) {
-        correction = daa_subtract_correction[carry << 1 | (r.F & FLAG_AC) >> AC_SHIFT];
+// an addition; the 8080 only adjusts as after an addition. The adjustment of
+// every A and flag state is worked out once into a table (daa_table), so that
+// the instruction is one lookup with no branch on its data.
+constexpr uint16_t decimal_adjust_entry(unsigned a, unsigned f, bool data_sheet) {
+    unsigned correction = 0;
+    unsigned carry = f & FLAG_CY;
+    if (!data_sheet && (f & FLAG_N)) {
+        correction = daa_subtract_correction[carry << 1 | (f & FLAG_AC) >> AC_SHIFT];
     } else {
-        correction = (r.F & FLAG_AC) || (a & 0x0F) > 9 ? 0x06 : 0x00;
+        correction = (f & FLAG_AC) || (a & 0x0F) > 9 ? 0x06 : 0x00;
         carry = carry || a > 0x99;
         if (carry) correction |= 0x60;
     }
-    uint8_t result = uint8_t(a + correction);
-    r.A = result;
+    const uint8_t result = uint8_t(a + correction);
+    const uint8_t flags = uint8_t((data_sheet ? FLAG_ALWAYS_ONE : 0) | sign_zero_parity_table[result] |
+                                  half_carry(a, correction, result) | carry);
+    return uint16_t(result << 8 | flags);
+}
+
+// The index of A and the flags DAA reads: A, then CY, AC and N above it.
+[[gnu::always_inline]] constexpr unsigned daa_index(unsigned a, unsigned f) {
+    return a | (f & FLAG_CY) << 8 | (f & FLAG_AC) << 5 | (f & FLAG_N) << 9;
+}
+
+template <bool data_sheet> constexpr std::array<uint16_t, 0x800> make_daa_table() {
+    std::array<uint16_t, 0x800> table{};
+    for (unsigned index = 0; index < table.size(); index++) {
+        const unsigned f = (index >> 8 & 1) | (index >> 9 & 1) << AC_SHIFT | (index >> 10 & 1) << 1;
+        table[index] = decimal_adjust_entry(index & 0xFF, f, data_sheet);
+    }
+    return table;
+}
+// Each entry: the new A above the flags DAA sets.
+template <bool data_sheet> inline constexpr std::array<uint16_t, 0x800> daa_table = make_daa_table<data_sheet>();
+
+template <class R> [[gnu::always_inline]] inline void decimal_adjust(R &r) {
+    const unsigned entry = daa_table<is_8080<R>>[daa_index(r.A, r.F)];
     constexpr uint8_t kept = is_8080<R> ? 0 : FLAG_UNUSED | FLAG_N;
-    r.F = uint8_t((r.F & kept) | fixed_flags<R> | sign_zero_parity_table[result] |
-                  half_carry(a, correction, result) | carry);
+    r.A = uint8_t(entry >> 8);
+    r.F = uint8_t((r.F & kept) | (entry & 0xFF));
 }
 
 // CMA, STC and CMC: the settled model marks CMA as a subtraction and clears N
@@ -511,9 +536,11 @@ template <class R> [[gnu::always_inline]] inline void execute(R &r, uint8_t opco
     switch (opcode) {
 #define OP(opcode) case opcode:
 #define NEXT break
+#define NEXT_LOOP break
 #include "cpu/cpu_instructions.inc"
 #undef OP
 #undef NEXT
+#undef NEXT_LOOP
     }
 }
 

@@ -45,6 +45,9 @@ bool (*instruction_check)();
 void (*instruction_trace)(uint16_t pc);
 
 constexpr int64_t HALTED_STEP_CYCLES = 1;  // a step of a halted 8080: time goes on
+// Below this every fetch is plain memory, and the address after it needs no wrap.
+[[maybe_unused]] constexpr uint32_t LOW_MEMORY_END = KEYBOARD_SCAN;
+[[maybe_unused]] constexpr uint8_t JNZ_OPCODE = 0xC2;  // the threaded run's loop pair
 
 using cpu_core::run_registers;
 
@@ -92,9 +95,10 @@ template <cpu_model model, run_kind kind> int64_t run(int64_t budget) {
         r.cycles = 0;
         return finish(r, start, END_BUDGET);
     }
+#if !RADIOLA_THREADED_DISPATCH
     uint16_t pc;
     uint8_t opcode;
-    (void)pc;
+#endif
 
 #if RADIOLA_THREADED_DISPATCH
 #define ROW(h)                                                                                      \
@@ -104,20 +108,25 @@ template <cpu_model model, run_kind kind> int64_t run(int64_t budget) {
     static void *const handlers[256] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
                                         ROW(8), ROW(9), ROW(A), ROW(B), ROW(C), ROW(D), ROW(E), ROW(F)};
 #undef ROW
-// Fetch through the full bus, count the instruction and jump to it; it counts
-// its own base cycles as a constant.
-#define FETCH_AND_GO                          \
-    pc = r.PC;                                \
-    r.PC = uint16_t(pc + 1);                  \
-    r.instructions++;                         \
-    if constexpr (checked) r.at = pc;         \
-    opcode = fetch_read(r, pc);               \
-    pc = uint16_t(pc + 1);                    \
-    goto *handlers[opcode]
-#define OP(opcode) \
-    op_##opcode:   \
-    r.cycles += cycle_table<model>[opcode];
-#define NEXT                                                                  \
+// Fetch (plain memory below 8000h, the whole bus from there on), count the
+// instruction and jump to it; it counts its own base cycles as a constant. Each
+// instruction takes the address after its opcode from r.PC, so that one host
+// register holds both.
+#define FETCH_AND_GO                                                          \
+    do {                                                                      \
+        const uint32_t at = r.PC;                                             \
+        r.PC = at + 1; /* below 8000h no wrap is possible */                  \
+        r.instructions++;                                                     \
+        if constexpr (checked) r.at = at;                                     \
+        if (__builtin_expect(at < LOW_MEMORY_END, 1)) goto *handlers[ram[at]]; \
+        r.PC = uint16_t(r.PC);                                                \
+        goto *handlers[fetch_read(r, uint16_t(at))];                          \
+    } while (0)
+#define OP(opcode)                      \
+    op_##opcode : {                     \
+        [[maybe_unused]] const uint16_t pc = uint16_t(r.PC); \
+        r.cycles += cycle_table<model>[opcode];
+#define DISPATCH                                                              \
     do {                                                                      \
         if constexpr (checked) trace(r);                                      \
         if (r.cycles >= 0) goto budget_spent;                                 \
@@ -127,11 +136,38 @@ template <cpu_model model, run_kind kind> int64_t run(int64_t budget) {
         }                                                                     \
         FETCH_AND_GO;                                                         \
     } while (0)
+#define NEXT \
+    DISPATCH; \
+    }
+
+// A register decrement followed by JNZ is how 8080 code counts its loops, and
+// every loop's JNZ would otherwise share one jump to the next instruction, which
+// the host then mispredicts as its loops take turns. The run does such a JNZ in
+// the decrement's own body, so that each register's loops have their own jump.
+// The pair stays two instructions, checked between them as any two are.
+#define NEXT_LOOP                                                             \
+    do {                                                                      \
+        if constexpr (!checked) {                                             \
+            if (r.cycles >= 0) goto budget_spent;                             \
+            if (check_breakpoints && breakpoint_at[r.PC]) goto breakpoint_reached; \
+            const uint32_t at = r.PC;                                         \
+            if (at < LOW_MEMORY_END && ram[at] == JNZ_OPCODE) {               \
+                r.PC = at + 1;                                                \
+                r.instructions++;                                             \
+                r.cycles += cycle_table<model>[JNZ_OPCODE];                   \
+                jump_if(r, uint16_t(at + 1), !(r.F & FLAG_Z));                \
+            }                                                                 \
+        }                                                                     \
+        DISPATCH;                                                             \
+    } while (0);                                                              \
+    }
 
     FETCH_AND_GO;
 #include "cpu/cpu_instructions.inc"
 #undef OP
 #undef NEXT
+#undef NEXT_LOOP
+#undef DISPATCH
 #undef FETCH_AND_GO
 budget_spent:
     return finish(r, start, END_BUDGET);

@@ -3,6 +3,7 @@
 #include "bus/bus.h"
 #include "cpu/cpu.h"
 #include "machine/keyboard.h"
+#include "machine/machine_value.h"
 #include "machine/video_ports.h"
 #include "tape/tape.h"
 #include "tape/tape_player.h"
@@ -25,15 +26,16 @@ uint8_t read_timer() {
 
 }  // namespace
 
+// An address the machine's layout fixes, so this is set before any code runs.
+const uint8_t *const bus_scan_lines = the_machine.keyboard.scan_lines;
+
 uint8_t bus_read_device(uint16_t address) {
     switch (address) {
-    case KEYBOARD_RETURN: return keyboard_read_return_lines(ram[KEYBOARD_SCAN]);
     // Bit 4 of port C is always 1 in the keyboard, so the tape's level decides it.
     case KEYBOARD_PORT_C:
         return uint8_t(keyboard_matrix.port_c & (tape_player_level(cpu.cycles) ? 0xFF : ~TAPE_INPUT_LINE));
-    case CRT_COMMAND: return CRT_STATUS_VALUE;
     case TIMER_ADDRESS: return read_timer();
-    default: return ram[address];
+    default: return bus_read_quiet(address);
     }
 }
 

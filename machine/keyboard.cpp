@@ -56,9 +56,5 @@ void keyboard_reset() {
     keyboard_matrix.lone_lines = 0;
 }
 
-uint8_t keyboard_read_return_lines(uint8_t select) {
-    uint8_t lines = ALL_UP;
-    for (int s = 0; s < SCAN_LINES; s++)
-        if (!(select & (1 << s))) lines &= keyboard_matrix.scan_lines[s];
-    return lines;
-}
+// What the processor reads at 8001h is bus_return_lines of these lines (bus/bus.h).
+static_assert(SCAN_LINES == 8, "a select byte picks among eight scan lines");

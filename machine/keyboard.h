@@ -43,6 +43,3 @@ void keyboard_release(machine_key key);
 
 // Every key and line up.
 void keyboard_reset();
-
-// What the processor reads at 8001h with select the byte last written to 8000h.
-uint8_t keyboard_read_return_lines(uint8_t select);
