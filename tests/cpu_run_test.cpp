@@ -285,6 +285,39 @@ TEST(CpuRun, OwnProgramMatchesSingleSteps) {
     }
 }
 
+// A loop counted at the top of plain memory: the DCR before 7FFFh, the JNZ at
+// 7FFFh with its target in the scan select (8000h) and the keyboard's return lines
+// (8001h), which a key changes. Its jumps land in the ROM's addresses, where the
+// seconds counter is fetched at FFFEh and PC wraps to 0, to a read of the return
+// lines, an INX H (for the check) and a jump back; a fall through fetches port C
+// at 8002h, whose FFh is RST 7, and 0038h jumps to 0 again. АР2 held (scan line 0)
+// moves the target to FBFEh.
+TEST(CpuRun, LoopsAtTheEdgeOfTheDevicesMatchSingleSteps) {
+    scenario s;
+    s.start = [] {
+        bus_reset();
+        keyboard_reset();
+        cpu = cpu_state{};
+        const uint8_t at_zero[] = {0x3A, 0x01, 0x80, 0x23, 0xC3, 0xFE, 0x7F};  // LDA 8001h; INX H; JMP 7FFEh
+        std::copy(std::begin(at_zero), std::end(at_zero), ram);
+        const uint8_t restart_7[] = {0xC3, 0x00, 0x00};  // JMP 0
+        std::copy(std::begin(restart_7), std::end(restart_7), ram + 0x38);
+        ram[0x7FFE] = 0x05;                               // DCR B
+        ram[0x7FFF] = 0xC2;                               // JNZ (8001h)(8000h)
+        ram[KEYBOARD_SCAN] = 0xFE;
+        cpu.SP = 0x7000;
+        cpu.BC = 0x0300;
+        cpu.F = FLAG_CY;  // which nothing here clears
+        cpu.PC = 0x7FFE;
+    };
+    s.until = 400000;
+    constexpr machine_key ap2 = {0, 0x04, 0};
+    s.keys = {{100000, true, ap2}, {250000, false, ap2}};
+    s.watches = {{0x8001, CPU_WATCH_READ}, {0x6FFE, CPU_WATCH_WRITE}};
+    for (variant v : all_variants)
+        for (uint32_t seed : {6u, 7u}) expect_same_drives(s, v, seed);
+}
+
 // The monitor from its cold start, then directives typed on the keyboard.
 TEST(CpuRun, MonitorBootAndDirectivesMatchSingleSteps) {
     scenario s;
