@@ -16,6 +16,7 @@
 // side (bus_read_device, bus_write_device) is machine/devices.cpp.
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 constexpr uint16_t KEYBOARD_SCAN = 0x8000;     // scan-select byte, plain memory
 constexpr uint16_t KEYBOARD_RETURN = 0x8001;   // return lines of the selected scan lines
@@ -84,21 +85,22 @@ inline bool bus_writes_memory(uint16_t address) {
 extern const uint8_t *const bus_scan_lines;
 
 // For each select byte, all ones in the byte of every scan line it leaves out (its
-// 1 bits), so that eight lines combine in one word.
-constexpr std::array<uint64_t, 256> make_unselected_lines() {
-    std::array<uint64_t, 256> masks{};
+// 1 bits), so that the eight lines combine as one word, in either byte order.
+using bus_line_bytes = std::array<uint8_t, 8>;
+constexpr std::array<bus_line_bytes, 256> make_unselected_lines() {
+    std::array<bus_line_bytes, 256> masks{};
     for (unsigned select = 0; select < 256; select++)
-        for (unsigned line = 0; line < 8; line++)
-            if (select >> line & 1) masks[select] |= uint64_t(0xFF) << (8 * line);
+        for (unsigned line = 0; line < 8; line++) masks[select][line] = select >> line & 1 ? 0xFF : 0x00;
     return masks;
 }
-inline constexpr std::array<uint64_t, 256> unselected_lines = make_unselected_lines();
+inline constexpr std::array<bus_line_bytes, 256> unselected_lines = make_unselected_lines();
 
 // The return lines of the scan lines that select picks (its 0 bits), ANDed.
 inline uint8_t bus_return_lines(const uint8_t *scan_lines, uint8_t select) {
-    uint64_t lines = 0;
-    for (unsigned line = 0; line < 8; line++) lines |= uint64_t(scan_lines[line]) << (8 * line);
-    lines |= unselected_lines[select];
+    uint64_t lines, unselected;
+    std::memcpy(&lines, scan_lines, sizeof lines);
+    std::memcpy(&unselected, unselected_lines[select].data(), sizeof unselected);
+    lines |= unselected;
     lines &= lines >> 32;
     lines &= lines >> 16;
     lines &= lines >> 8;
@@ -107,8 +109,8 @@ inline uint8_t bus_return_lines(const uint8_t *scan_lines, uint8_t select) {
 
 // Whether a read that is not plain memory needs neither the processor's registers
 // nor its time: all but port C (the tape's level at this moment) and the seconds
-// counter. The processor answers these inline, with no device call, which would
-// cost it the write-back and reload of its registers.
+// counter. These are answered with no device call, which would cost the processor
+// the write-back and reload of its registers.
 inline bool bus_read_is_quiet(uint16_t address) { return address != KEYBOARD_PORT_C && address != TIMER_ADDRESS; }
 
 inline uint8_t bus_read_quiet(uint16_t address) {
