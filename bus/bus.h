@@ -40,8 +40,8 @@ constexpr uint8_t CRT_STATUS_VALUE = 0xFF;     // C001h always reads all ones
 // this name is the machine's own symbol, so an access costs what a plain array's does.
 extern uint8_t ram[0x10000];
 
-// The reads and writes that are not plain memory and not quiet (below); the inline
-// helpers route every other device and ROM address here.
+// The reads and writes that are not plain memory; the inline helpers below route
+// every device and ROM address here.
 uint8_t bus_read_device(uint16_t address);
 void bus_write_device(uint16_t address, uint8_t value);
 
@@ -107,22 +107,20 @@ inline uint8_t bus_return_lines(const uint8_t *scan_lines, uint8_t select) {
     return uint8_t(lines);
 }
 
-// Whether a read that is not plain memory needs neither the processor's registers
-// nor its time: all but port C (the tape's level at this moment) and the seconds
-// counter. These are answered with no device call, which would cost the processor
-// the write-back and reload of its registers.
-inline bool bus_read_is_quiet(uint16_t address) { return address != KEYBOARD_PORT_C && address != TIMER_ADDRESS; }
+// The two device reads the machine's programs poll, the keyboard's return lines
+// and the display status. Neither needs the processor's registers or its time, so
+// the processor answers them inline, without the write-back and reload of its
+// registers that a device call costs it.
+inline bool bus_read_is_polled(uint16_t address) { return address == KEYBOARD_RETURN || address == CRT_COMMAND; }
 
-inline uint8_t bus_read_quiet(uint16_t address) {
+inline uint8_t bus_read_polled(uint16_t address) {
     if (address == KEYBOARD_RETURN) return bus_return_lines(bus_scan_lines, ram[KEYBOARD_SCAN]);
-    if (address == CRT_COMMAND) return CRT_STATUS_VALUE;
-    return ram[address];
+    return CRT_STATUS_VALUE;
 }
 
 // One byte as the processor reads it.
 inline uint8_t bus_read_byte(uint16_t address) {
     if (bus_reads_memory(address)) return ram[address];
-    if (bus_read_is_quiet(address)) return bus_read_quiet(address);
     return bus_read_device(address);
 }
 

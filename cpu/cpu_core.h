@@ -239,15 +239,16 @@ template <class R> [[gnu::always_inline]] inline void watch(R &r, uint16_t addre
     }
 }
 
-// The bus as the instructions use it: plain ram inline, and the two reads the
-// machine's programs poll (the keyboard's return lines, the display status); the
-// other devices out of line with the registers written back around them, the
-// rest of the quiet reads (bus/bus.h) among them. Inlining those as well cost the
-// run its host registers: GCC then kept B, C, D and E on the stack.
+// The bus as the instructions use it: plain ram and the two polled device reads
+// (bus/bus.h) inline, the other devices out of line with the registers written
+// back around them. Inlining more of the reads that need no registers (the plain
+// memory among the device addresses) made GCC keep B, C, D and E on the stack.
 // Fetches of instructions and their operands are not data reads and no watch
 // sees them.
 template <class R> [[gnu::always_inline]] inline uint8_t fetch_read(R &r, uint16_t address) {
     if (bus_reads_memory(address)) return ram[address];
+    // bus_read_polled's two reads, tested apart: one test of both cost the run host
+    // registers in the 8080 model.
     if (address == KEYBOARD_RETURN) return bus_return_lines(bus_scan_lines, ram[KEYBOARD_SCAN]);
     if (address == CRT_COMMAND) return CRT_STATUS_VALUE;
     before_device(r);

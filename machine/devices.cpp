@@ -31,11 +31,13 @@ const uint8_t *const bus_scan_lines = the_machine.keyboard.scan_lines;
 
 uint8_t bus_read_device(uint16_t address) {
     switch (address) {
+    case KEYBOARD_RETURN:
+    case CRT_COMMAND: return bus_read_polled(address);
     // Bit 4 of port C is always 1 in the keyboard, so the tape's level decides it.
     case KEYBOARD_PORT_C:
         return uint8_t(keyboard_matrix.port_c & (tape_player_level(cpu.cycles) ? 0xFF : ~TAPE_INPUT_LINE));
     case TIMER_ADDRESS: return read_timer();
-    default: return bus_read_quiet(address);
+    default: return ram[address];
     }
 }
 
