@@ -110,9 +110,7 @@ inline uint8_t bus_return_lines(const uint8_t *scan_lines, uint8_t select) {
 // The two device reads the machine's programs poll, the keyboard's return lines
 // and the display status. Neither needs the processor's registers or its time, so
 // the processor answers them inline, without the write-back and reload of its
-// registers that a device call costs it.
-inline bool bus_read_is_polled(uint16_t address) { return address == KEYBOARD_RETURN || address == CRT_COMMAND; }
-
+// registers that a device call costs it. address is one of the two.
 inline uint8_t bus_read_polled(uint16_t address) {
     if (address == KEYBOARD_RETURN) return bus_return_lines(bus_scan_lines, ram[KEYBOARD_SCAN]);
     return CRT_STATUS_VALUE;

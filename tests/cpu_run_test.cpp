@@ -309,6 +309,7 @@ TEST(CpuRun, LoopsAtTheEdgeOfTheDevicesMatchSingleSteps) {
         cpu.BC = 0x0300;
         cpu.F = FLAG_CY;  // which nothing here clears
         cpu.PC = 0x7FFE;
+        bus_devices.timer_base = bus_devices.host_seconds;  // FFFEh fetched as 00h, NOP
     };
     s.until = 400000;
     constexpr machine_key ap2 = {0, 0x04, 0};
